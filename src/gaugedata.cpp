@@ -1,0 +1,331 @@
+#include "gaugedata.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+bool gaugeData::operator==(const gaugeData &o) const
+{
+    auto same = [](const auto &a, const auto &b) {
+        return std::equal(std::begin(a), std::end(a), std::begin(b));
+    };
+    return startAngle == o.startAngle && angleLength == o.angleLength && bias == o.bias
+        && midpointBias == o.midpointBias && roundedTickCaps == o.roundedTickCaps
+        && same(divisionCount, o.divisionCount)
+        && same(divisionInnerRadius, o.divisionInnerRadius)
+        && same(divisionOuterRadius, o.divisionOuterRadius)
+        && same(divisionWidth, o.divisionWidth) && same(divisionColor, o.divisionColor)
+        && roundedArcCaps == o.roundedArcCaps && same(arcStartAngle, o.arcStartAngle)
+        && same(arcAngleLength, o.arcAngleLength) && same(arcRadius, o.arcRadius)
+        && same(arcWidth, o.arcWidth) && same(arcColor, o.arcColor)
+        && tickEnabled == o.tickEnabled && tickStart == o.tickStart
+        && tickIncrement == o.tickIncrement && tickDecimalPlaces == o.tickDecimalPlaces
+        && tickRadius == o.tickRadius && tickRotate == o.tickRotate
+        && tickSkipFirst == o.tickSkipFirst && tickFont == o.tickFont
+        && tickColor == o.tickColor;
+}
+
+namespace {
+
+// A member of the wrong JSON type counts as missing, so a hand-edited file
+// never turns "5" into 5 or 1 into true.
+double jsonDouble(const QJsonObject &object, const char *key, double fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isDouble() ? value.toDouble() : fallback;
+}
+
+int jsonInt(const QJsonObject &object, const char *key, int fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble())
+        return fallback;
+    // Every int is exact as a double, so checking the double first keeps the
+    // conversion below defined for NaN, infinities and huge values.
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::trunc(number)
+        || number < double(std::numeric_limits<int>::min())
+        || number > double(std::numeric_limits<int>::max()))
+        return fallback;
+    return static_cast<int>(number);
+}
+
+bool jsonBool(const QJsonObject &object, const char *key, bool fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isBool() ? value.toBool() : fallback;
+}
+
+QColor jsonColor(const QJsonObject &object, const char *key, const QColor &fallback)
+{
+    const QColor color = QColor::fromString(object.value(QLatin1String(key)).toString());
+    return color.isValid() ? color : fallback;
+}
+
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexRgb);
+}
+
+QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, double width,
+                           const QColor &color)
+{
+    return QJsonObject{
+        {QLatin1String("count"), count},
+        {QLatin1String("innerRadius"), innerRadius},
+        {QLatin1String("outerRadius"), outerRadius},
+        {QLatin1String("width"), width},
+        {QLatin1String("color"), colorName(color)},
+    };
+}
+
+QJsonObject arcToJson(double startAngle, double angleLength, double radius, double width,
+                      const QColor &color)
+{
+    return QJsonObject{
+        {QLatin1String("startAngle"), startAngle},
+        {QLatin1String("angleLength"), angleLength},
+        {QLatin1String("radius"), radius},
+        {QLatin1String("width"), width},
+        {QLatin1String("color"), colorName(color)},
+    };
+}
+
+} // namespace
+
+QJsonObject gaugeData::toJson() const
+{
+    const QJsonObject gauge{
+        {QLatin1String("startAngle"), startAngle},
+        {QLatin1String("angleLength"), angleLength},
+        {QLatin1String("bias"), bias},
+        {QLatin1String("midpointBias"), midpointBias},
+        {QLatin1String("roundedTickCaps"), roundedTickCaps},
+        {QLatin1String("roundedArcCaps"), roundedArcCaps},
+    };
+
+    QJsonArray divisions;
+    for (int i = 0; i < 3; ++i)
+        divisions.append(divisionToJson(divisionCount[i], divisionInnerRadius[i],
+                                        divisionOuterRadius[i], divisionWidth[i],
+                                        divisionColor[i]));
+
+    QJsonArray arcs;
+    for (int i = 0; i < 4; ++i)
+        arcs.append(arcToJson(arcStartAngle[i], arcAngleLength[i], arcRadius[i], arcWidth[i],
+                              arcColor[i]));
+
+    // Only what survives a trip through a font dialog on another machine is
+    // kept: anything finer than bold/not bold would not round-trip anyway.
+    const QJsonObject font{
+        {QLatin1String("family"), tickFont.family()},
+        {QLatin1String("pointSize"), tickFont.pointSize()},
+        {QLatin1String("bold"), tickFont.weight() > QFont::Medium},
+        {QLatin1String("italic"), tickFont.style() != QFont::StyleNormal},
+    };
+
+    const QJsonObject ticks{
+        {QLatin1String("enabled"), tickEnabled},
+        {QLatin1String("start"), tickStart},
+        {QLatin1String("increment"), tickIncrement},
+        {QLatin1String("decimalPlaces"), tickDecimalPlaces},
+        {QLatin1String("radius"), tickRadius},
+        {QLatin1String("rotate"), tickRotate},
+        {QLatin1String("skipFirst"), tickSkipFirst},
+        {QLatin1String("font"), font},
+        {QLatin1String("color"), colorName(tickColor)},
+    };
+
+    return QJsonObject{
+        {QLatin1String("gauge"), gauge},
+        {QLatin1String("divisions"), divisions},
+        {QLatin1String("arcs"), arcs},
+        {QLatin1String("ticks"), ticks},
+    };
+}
+
+bool gaugeData::isDefault() const
+{
+    // Compared in the stored form, so a difference that a save would drop
+    // (alpha, font details) does not count as an edit.
+    return toJson() == gaugeData().toJson();
+}
+
+void gaugeData::fromJson(const QJsonObject &json)
+{
+    const QJsonObject gauge = json.value(QLatin1String("gauge")).toObject();
+    startAngle = jsonDouble(gauge, "startAngle", startAngle);
+    angleLength = jsonDouble(gauge, "angleLength", angleLength);
+    bias = jsonDouble(gauge, "bias", bias);
+    midpointBias = jsonBool(gauge, "midpointBias", midpointBias);
+    roundedTickCaps = jsonBool(gauge, "roundedTickCaps", roundedTickCaps);
+    roundedArcCaps = jsonBool(gauge, "roundedArcCaps", roundedArcCaps);
+
+    const QJsonArray divisions = json.value(QLatin1String("divisions")).toArray();
+    for (int i = 0; i < divisions.size() && i < 3; ++i) {
+        const QJsonObject division = divisions.at(i).toObject();
+        divisionCount[i] = jsonInt(division, "count", divisionCount[i]);
+        divisionInnerRadius[i] = jsonDouble(division, "innerRadius", divisionInnerRadius[i]);
+        divisionOuterRadius[i] = jsonDouble(division, "outerRadius", divisionOuterRadius[i]);
+        divisionWidth[i] = jsonDouble(division, "width", divisionWidth[i]);
+        divisionColor[i] = jsonColor(division, "color", divisionColor[i]);
+    }
+
+    const QJsonArray arcs = json.value(QLatin1String("arcs")).toArray();
+    for (int i = 0; i < arcs.size() && i < 4; ++i) {
+        const QJsonObject arc = arcs.at(i).toObject();
+        arcStartAngle[i] = jsonDouble(arc, "startAngle", arcStartAngle[i]);
+        arcAngleLength[i] = jsonDouble(arc, "angleLength", arcAngleLength[i]);
+        arcRadius[i] = jsonDouble(arc, "radius", arcRadius[i]);
+        arcWidth[i] = jsonDouble(arc, "width", arcWidth[i]);
+        arcColor[i] = jsonColor(arc, "color", arcColor[i]);
+    }
+
+    const QJsonObject ticks = json.value(QLatin1String("ticks")).toObject();
+    tickEnabled = jsonBool(ticks, "enabled", tickEnabled);
+    tickStart = jsonDouble(ticks, "start", tickStart);
+    tickIncrement = jsonDouble(ticks, "increment", tickIncrement);
+    tickDecimalPlaces = jsonInt(ticks, "decimalPlaces", tickDecimalPlaces);
+    tickRadius = jsonDouble(ticks, "radius", tickRadius);
+    tickRotate = jsonBool(ticks, "rotate", tickRotate);
+    tickSkipFirst = jsonBool(ticks, "skipFirst", tickSkipFirst);
+    tickColor = jsonColor(ticks, "color", tickColor);
+
+    // The font is rebuilt rather than patched, so nothing of the previous
+    // font (a weight, an underline) leaks into the layer being read.
+    const QJsonObject font = ticks.value(QLatin1String("font")).toObject();
+    const int pointSize = jsonInt(font, "pointSize", tickFont.pointSize());
+    const QJsonValue familyValue = font.value(QLatin1String("family"));
+    const QString family = familyValue.isString() ? familyValue.toString() : tickFont.family();
+    tickFont = QFont(family, pointSize);
+    tickFont.setWeight(jsonBool(font, "bold", false) ? QFont::Bold : QFont::Normal);
+    tickFont.setStyle(jsonBool(font, "italic", false) ? QFont::StyleItalic : QFont::StyleNormal);
+}
+
+bool gaugeData::fromQString(QString text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    const int count = parts.size();
+    if (count < 50)
+        return false;
+
+    int position = 0;
+    auto number = [&]() { return parts.at(position++).toDouble(); };
+    auto integer = [&]() { return parts.at(position++).toInt(); };
+    // Old files wrote 0 and 1; any other non-zero integer still means set.
+    auto flag = [&]() { return parts.at(position++).toInt() != 0; };
+    auto color = [&]() { return QColor::fromString(parts.at(position++)); };
+
+    startAngle = number();
+    angleLength = number();
+    bias = number();
+    midpointBias = flag();
+    roundedTickCaps = flag();
+    for (int &value : divisionCount)
+        value = integer();
+    for (double &value : divisionInnerRadius)
+        value = number();
+    for (double &value : divisionOuterRadius)
+        value = number();
+    for (double &value : divisionWidth)
+        value = number();
+    for (QColor &value : divisionColor)
+        value = color();
+    roundedArcCaps = flag();
+    for (double &value : arcStartAngle)
+        value = number();
+    for (double &value : arcAngleLength)
+        value = number();
+    for (double &value : arcRadius)
+        value = number();
+    for (double &value : arcWidth)
+        value = number();
+    for (QColor &value : arcColor)
+        value = color();
+    tickEnabled = flag();
+    tickStart = number();
+    tickIncrement = number();
+    tickDecimalPlaces = integer();
+    tickRadius = number();
+    // The old writer put these two the other way round from the record.
+    tickSkipFirst = flag();
+    tickRotate = flag();
+
+    tickColor = QColor::fromString(parts.at(count - 1));
+
+    // The font description has commas of its own, so it is whatever lies
+    // between the fixed fields and the trailing colour.
+    const QString description = parts.mid(48, count - 49).join(QLatin1Char(','));
+    if (!tickFont.fromString(description))
+        tickFont = QFont(parts.at(48), parts.at(49).toInt());
+    return true;
+}
+
+QByteArray gaugeFile::write(const QList<gaugeLayer> &layers)
+{
+    QJsonArray array;
+    for (const gaugeLayer &layer : layers) {
+        QJsonObject object = layer.data.toJson();
+        object.insert(QLatin1String("name"), layer.name);
+        array.append(object);
+    }
+    const QJsonObject document{
+        {QLatin1String("format"), QLatin1String("tollenbrix.gauge")},
+        {QLatin1String("version"), 2},
+        {QLatin1String("layers"), array},
+    };
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString *error)
+{
+    if (!layers)
+        return false;
+    layers->clear();
+
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+
+    const QByteArray text = data.trimmed();
+    if (text.isEmpty())
+        return fail(QObject::tr("The file is empty."));
+
+    if (text.startsWith('{')) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return fail(parseError.errorString());
+
+        const QJsonArray array = document.object().value(QLatin1String("layers")).toArray();
+        if (array.isEmpty())
+            return fail(QObject::tr("The file contains no layers."));
+
+        for (const QJsonValue &element : array) {
+            const QJsonObject object = element.toObject();
+            gaugeLayer layer;
+            layer.data.fromJson(object);
+            layer.name = object.value(QLatin1String("name")).toString();
+            layers->append(layer);
+        }
+        return true;
+    }
+
+    gaugeLayer layer;
+    if (!layer.data.fromQString(QString::fromUtf8(text)))
+        return fail(QObject::tr("It is not valid JSON, and does not look like a gauge file "
+                                "from an earlier version either."));
+    layers->append(layer);
+    return true;
+}
