@@ -1,4 +1,4 @@
-#include "renderarea.h"
+#include "window.h"
 
 #include <QApplication>
 
@@ -6,8 +6,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tollenbrix"));
-    RenderArea area;
-    area.layers.append(area.defaultGauge());
-    area.show();
+    QApplication::setApplicationVersion(QLatin1String(applicationVersion));
+    Window window;
+    window.show();
     return app.exec();
 }

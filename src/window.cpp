@@ -1,0 +1,563 @@
+#include "window.h"
+#include "renderarea.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <algorithm>
+#include <initializer_list>
+
+#ifndef TOLLENBRIX_WEB_HOST
+#define TOLLENBRIX_WEB_HOST "tollenbrix.invalid"
+#endif
+
+const QUrl Window::VERSION_XML_URL(
+    QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/downloads/Tollenbrix_version.xml"),
+    QUrl::TolerantMode);
+
+namespace {
+
+const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/tollenbrix2/");
+
+// Colour buttons keep their colour as the background of their style sheet.
+QString colorStyleSheet(const QColor &color)
+{
+    return QStringLiteral("background-color: ") + color.name();
+}
+
+// The style-sheet engine carries that background into the palette's Window role.
+QColor buttonColor(const QWidget *button)
+{
+    return button->palette().brush(QPalette::Current, QPalette::Window).color();
+}
+
+} // namespace
+
+Window::Window(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
+
+    renderArea = new RenderArea;
+    addLayerItem(tr("Layer 1"));
+    renderArea->layers.append(renderArea->defaultGauge());
+
+    connect(gaugeStartAngleSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
+    connect(gaugeAngleLengthSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
+    connect(gaugeBiasSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
+    connect(biasTypeComboBox, &QComboBox::activated, this, &Window::angleChanged);
+
+    biasTypeComboBox->addItem(QStringLiteral("Exponential"));
+    biasTypeComboBox->addItem(QStringLiteral("Midpoint"));
+
+    connect(gaugeDivisions1SpinBox, &QSpinBox::valueChanged, this, &Window::divisions1Changed);
+    connect(gaugeDivisions2SpinBox, &QSpinBox::valueChanged, this, &Window::divisions2Changed);
+    connect(gaugeDivisions3SpinBox, &QSpinBox::valueChanged, this, &Window::divisions3Changed);
+    for (QDoubleSpinBox *box : {gaugeDivisions1InnerRadiusSpinBox, gaugeDivisions1OuterRadiusSpinBox,
+                                gaugeDivisions1WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::divisions1Changed);
+    for (QDoubleSpinBox *box : {gaugeDivisions2InnerRadiusSpinBox, gaugeDivisions2OuterRadiusSpinBox,
+                                gaugeDivisions2WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::divisions2Changed);
+    for (QDoubleSpinBox *box : {gaugeDivisions3InnerRadiusSpinBox, gaugeDivisions3OuterRadiusSpinBox,
+                                gaugeDivisions3WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::divisions3Changed);
+    for (QDoubleSpinBox *box : {arc1StartAngleSpinBox, arc1AngleLengthSpinBox, arc1RadiusSpinBox,
+                                arc1WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::arc1Changed);
+    for (QDoubleSpinBox *box : {arc2StartAngleSpinBox, arc2AngleLengthSpinBox, arc2RadiusSpinBox,
+                                arc2WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::arc2Changed);
+    for (QDoubleSpinBox *box : {arc3StartAngleSpinBox, arc3AngleLengthSpinBox, arc3RadiusSpinBox,
+                                arc3WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::arc3Changed);
+    for (QDoubleSpinBox *box : {arc4StartAngleSpinBox, arc4AngleLengthSpinBox, arc4RadiusSpinBox,
+                                arc4WidthSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::arc4Changed);
+    connect(gaugeDivisions1ColorButton, &QAbstractButton::clicked, this, &Window::divisions1ColorChanged);
+    connect(gaugeDivisions2ColorButton, &QAbstractButton::clicked, this, &Window::divisions2ColorChanged);
+    connect(gaugeDivisions3ColorButton, &QAbstractButton::clicked, this, &Window::divisions3ColorChanged);
+    connect(arc1ColorButton, &QAbstractButton::clicked, this, &Window::arc1ColorChanged);
+    connect(arc2ColorButton, &QAbstractButton::clicked, this, &Window::arc2ColorChanged);
+    connect(arc3ColorButton, &QAbstractButton::clicked, this, &Window::arc3ColorChanged);
+    connect(arc4ColorButton, &QAbstractButton::clicked, this, &Window::arc4ColorChanged);
+    for (QDoubleSpinBox *box : {tickCountRadiusSpinBox, tickCountStartSpinBox, tickCountIncrementSpinBox})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::tickSettingsChanged);
+    connect(tickCountDecimalPlacesSpinBox, &QSpinBox::valueChanged, this, &Window::tickDecimalsChanged);
+    connect(tickCountFontButton, &QAbstractButton::clicked, this, &Window::tickFontButton);
+    connect(tickColorButton, &QAbstractButton::clicked, this, &Window::tickColorChanged);
+    for (QCheckBox *box : {tickCountRotateCheckBox, tickCountCheckBox, skipFirstTickCheckBox})
+        connect(box, &QAbstractButton::clicked, this, &Window::tickSettingsChanged);
+    connect(roundedTickCapsCheckBox, &QAbstractButton::clicked, this, &Window::capsChanged);
+    connect(roundedArcCapsCheckBox, &QAbstractButton::clicked, this, &Window::capsChanged);
+    connect(saveSVGButton, &QAbstractButton::clicked, this, &Window::saveSVG);
+    connect(savePNGButton, &QAbstractButton::clicked, this, &Window::savePNG);
+    connect(saveKeyFrameButton, &QAbstractButton::clicked, this, &Window::saveKeyframes);
+    connect(presetComboBox, &QComboBox::activated, this, &Window::presetChanged);
+    connect(saveButton, &QAbstractButton::clicked, this, &Window::saveGauge);
+    connect(SaveLayerButton, &QAbstractButton::clicked, this, &Window::saveLayer);
+    connect(loadButton, &QAbstractButton::clicked, this, &Window::loadGauge);
+
+    // Made current before the selection is connected, so nothing is stored yet.
+    layerList->setCurrentRow(0);
+    layerList->setEditTriggers(QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+
+    connect(layerList, &QListWidget::currentItemChanged, this, &Window::layerChanged);
+    connect(layerList, &QListWidget::itemChanged, this, &Window::layerRenamed);
+    connect(AddLayerButton, &QAbstractButton::clicked, this, &Window::addLayer);
+    connect(RemoveLayerButton, &QAbstractButton::clicked, this, &Window::removeLayer);
+    connect(loadReferenceButton, &QAbstractButton::clicked, this, &Window::loadReference);
+    connect(clearReferenceButton, &QAbstractButton::clicked, this, &Window::clearReference);
+    connect(checkUpdatesButton, &QAbstractButton::clicked, this, &Window::checkForUpdatesButton);
+
+    // The preview becomes a child of RenderBox after referenceLabel, so it lies above it.
+    auto *previewLayout = new QGridLayout;
+    previewLayout->addWidget(renderArea, 0, 0, Qt::AlignCenter);
+    RenderBox->setLayout(previewLayout);
+
+    // Send the form's initial values into the first layer.
+    angleChanged();
+    QColor color = Qt::white;
+    gaugeDivisions1ColorButton->setStyleSheet(colorStyleSheet(color));
+    gaugeDivisions2ColorButton->setStyleSheet(colorStyleSheet(color));
+    gaugeDivisions3ColorButton->setStyleSheet(colorStyleSheet(color));
+    renderArea->setDivisions1(gaugeDivisions1SpinBox->value(), gaugeDivisions1InnerRadiusSpinBox->value(),
+                              gaugeDivisions1OuterRadiusSpinBox->value(),
+                              gaugeDivisions1WidthSpinBox->value(), color);
+    renderArea->setDivisions2(gaugeDivisions2SpinBox->value(), gaugeDivisions2InnerRadiusSpinBox->value(),
+                              gaugeDivisions2OuterRadiusSpinBox->value(),
+                              gaugeDivisions2WidthSpinBox->value(), color);
+    renderArea->setDivisions3(gaugeDivisions3SpinBox->value(), gaugeDivisions3InnerRadiusSpinBox->value(),
+                              gaugeDivisions3OuterRadiusSpinBox->value(),
+                              gaugeDivisions3WidthSpinBox->value(), color);
+    arc4ColorButton->setStyleSheet(colorStyleSheet(color));
+    renderArea->setArc4(arc4StartAngleSpinBox->value(), arc4AngleLengthSpinBox->value(),
+                        arc4RadiusSpinBox->value(), arc4WidthSpinBox->value(), color);
+    tickColorButton->setStyleSheet(colorStyleSheet(color));
+    const QFont labelFont(QStringLiteral("Sans Serif"), 10);
+    tickCountFontButton->setFont(labelFont);
+    renderArea->setTickCounts(tickCountCheckBox->isChecked(), tickCountStartSpinBox->value(),
+                              tickCountIncrementSpinBox->value(),
+                              tickCountDecimalPlacesSpinBox->value(),
+                              tickCountRadiusSpinBox->value(), tickCountRotateCheckBox->isChecked(),
+                              skipFirstTickCheckBox->isChecked(), labelFont, color);
+    color = Qt::green;
+    arc1ColorButton->setStyleSheet(colorStyleSheet(color));
+    renderArea->setArc1(arc1StartAngleSpinBox->value(), arc1AngleLengthSpinBox->value(),
+                        arc1RadiusSpinBox->value(), arc1WidthSpinBox->value(), color);
+    color = Qt::yellow;
+    arc2ColorButton->setStyleSheet(colorStyleSheet(color));
+    renderArea->setArc2(arc2StartAngleSpinBox->value(), arc2AngleLengthSpinBox->value(),
+                        arc2RadiusSpinBox->value(), arc2WidthSpinBox->value(), color);
+    color = Qt::red;
+    arc3ColorButton->setStyleSheet(colorStyleSheet(color));
+    renderArea->setArc3(arc3StartAngleSpinBox->value(), arc3AngleLengthSpinBox->value(),
+                        arc3RadiusSpinBox->value(), arc3WidthSpinBox->value(), color);
+    referenceLabel->setStyleSheet(colorStyleSheet(Qt::black));
+    renderArea->setRoundCaps(roundedTickCapsCheckBox->isChecked(), roundedArcCapsCheckBox->isChecked());
+    renderArea->saveLayerData(layerList->currentRow());
+
+    dataDir = dataDirectory(QCoreApplication::applicationDirPath());
+    documentDir = documentDirectory(QCoreApplication::applicationDirPath());
+    seedBundledPresets();
+    getPresetsFromFolder();
+
+    setWindowTitle(QStringLiteral("Tollenbrix ") + QLatin1String(applicationVersion));
+
+    networkManager = new QNetworkAccessManager(this);
+    checkForUpdates();
+}
+
+Window::~Window() = default;
+
+// --- Sweep, bias and caps ---------------------------------------------------
+
+void Window::angleChanged()
+{
+    renderArea->setAngles(gaugeStartAngleSpinBox->value(), gaugeAngleLengthSpinBox->value(),
+                          gaugeBiasSpinBox->value(), biasTypeComboBox->currentIndex() != 0);
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::capsChanged()
+{
+    renderArea->setRoundCaps(roundedTickCapsCheckBox->isChecked(), roundedArcCapsCheckBox->isChecked());
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+// --- Divisions --------------------------------------------------------------
+
+void Window::divisions1Changed()
+{
+    renderArea->setDivisions1(gaugeDivisions1SpinBox->value(), gaugeDivisions1InnerRadiusSpinBox->value(),
+                              gaugeDivisions1OuterRadiusSpinBox->value(),
+                              gaugeDivisions1WidthSpinBox->value(),
+                              buttonColor(gaugeDivisions1ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::divisions2Changed()
+{
+    renderArea->setDivisions2(gaugeDivisions2SpinBox->value(), gaugeDivisions2InnerRadiusSpinBox->value(),
+                              gaugeDivisions2OuterRadiusSpinBox->value(),
+                              gaugeDivisions2WidthSpinBox->value(),
+                              buttonColor(gaugeDivisions2ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::divisions3Changed()
+{
+    renderArea->setDivisions3(gaugeDivisions3SpinBox->value(), gaugeDivisions3InnerRadiusSpinBox->value(),
+                              gaugeDivisions3OuterRadiusSpinBox->value(),
+                              gaugeDivisions3WidthSpinBox->value(),
+                              buttonColor(gaugeDivisions3ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::divisions1ColorChanged()
+{
+    pickColor(gaugeDivisions1ColorButton, &Window::divisions1Changed);
+}
+
+void Window::divisions2ColorChanged()
+{
+    pickColor(gaugeDivisions2ColorButton, &Window::divisions2Changed);
+}
+
+void Window::divisions3ColorChanged()
+{
+    pickColor(gaugeDivisions3ColorButton, &Window::divisions3Changed);
+}
+
+// --- Arcs -------------------------------------------------------------------
+
+void Window::arc1Changed()
+{
+    renderArea->setArc1(arc1StartAngleSpinBox->value(), arc1AngleLengthSpinBox->value(),
+                        arc1RadiusSpinBox->value(), arc1WidthSpinBox->value(),
+                        buttonColor(arc1ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::arc2Changed()
+{
+    renderArea->setArc2(arc2StartAngleSpinBox->value(), arc2AngleLengthSpinBox->value(),
+                        arc2RadiusSpinBox->value(), arc2WidthSpinBox->value(),
+                        buttonColor(arc2ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::arc3Changed()
+{
+    renderArea->setArc3(arc3StartAngleSpinBox->value(), arc3AngleLengthSpinBox->value(),
+                        arc3RadiusSpinBox->value(), arc3WidthSpinBox->value(),
+                        buttonColor(arc3ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::arc4Changed()
+{
+    renderArea->setArc4(arc4StartAngleSpinBox->value(), arc4AngleLengthSpinBox->value(),
+                        arc4RadiusSpinBox->value(), arc4WidthSpinBox->value(),
+                        buttonColor(arc4ColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+void Window::arc1ColorChanged()
+{
+    pickColor(arc1ColorButton, &Window::arc1Changed);
+}
+
+void Window::arc2ColorChanged()
+{
+    pickColor(arc2ColorButton, &Window::arc2Changed);
+}
+
+void Window::arc3ColorChanged()
+{
+    pickColor(arc3ColorButton, &Window::arc3Changed);
+}
+
+void Window::arc4ColorChanged()
+{
+    pickColor(arc4ColorButton, &Window::arc4Changed);
+}
+
+// --- Tick counts ------------------------------------------------------------
+
+void Window::tickSettingsChanged()
+{
+    renderArea->setTickCounts(tickCountCheckBox->isChecked(), tickCountStartSpinBox->value(),
+                              tickCountIncrementSpinBox->value(),
+                              tickCountDecimalPlacesSpinBox->value(),
+                              tickCountRadiusSpinBox->value(), tickCountRotateCheckBox->isChecked(),
+                              skipFirstTickCheckBox->isChecked(), tickCountFontButton->font(),
+                              buttonColor(tickColorButton));
+    renderArea->saveLayerData(layerList->currentRow());
+}
+
+// Changing the decimals rounds the two boxes' values; a box whose value changes by
+// that runs tickSettingsChanged itself, so the layer keeps the rounded values.
+void Window::tickDecimalsChanged()
+{
+    tickCountStartSpinBox->setDecimals(tickCountDecimalPlacesSpinBox->value());
+    tickCountIncrementSpinBox->setDecimals(tickCountDecimalPlacesSpinBox->value());
+    tickSettingsChanged();
+}
+
+void Window::tickFontButton()
+{
+    tickCountFontButton->setFont(getFont());
+    tickSettingsChanged();
+}
+
+void Window::tickColorChanged()
+{
+    pickColor(tickColorButton, &Window::tickSettingsChanged);
+}
+
+// --- Colour and font pickers ------------------------------------------------
+
+QColor Window::getColor()
+{
+    return QColorDialog::getColor(Qt::black, this, tr("Choose a Color"));
+}
+
+QFont Window::getFont()
+{
+    bool accepted = false;
+    return QFontDialog::getFont(&accepted, tickCountFontButton->font(), this);
+}
+
+// A cancelled colour dialog returns an invalid colour; the group keeps its colour
+// rather than silently turning black.
+void Window::pickColor(QToolButton *button, void (Window::*groupSlot)())
+{
+    const QColor color = getColor();
+    if (!color.isValid())
+        return;
+    button->setStyleSheet(colorStyleSheet(color));
+    (this->*groupSlot)();
+}
+
+// --- Layer list -------------------------------------------------------------
+
+void Window::addLayerItem(const QString &name)
+{
+    auto *item = new QListWidgetItem(name, layerList);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(Qt::UserRole, name);
+}
+
+void Window::setLayerItemName(QListWidgetItem *item, const QString &name)
+{
+    item->setData(Qt::DisplayRole, name);
+    item->setData(Qt::UserRole, name);
+}
+
+void Window::layerRenamed(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    // Our own changes to the item must not come back here.
+    const bool wasBlocked = layerList->blockSignals(true);
+    const QString name = item->text().trimmed();
+    if (!name.isEmpty())
+        setLayerItemName(item, name);
+    else
+        item->setData(Qt::DisplayRole, item->data(Qt::UserRole));
+    layerList->blockSignals(wasBlocked);
+}
+
+void Window::layerChanged(QListWidgetItem *current, QListWidgetItem *previous)
+{
+    renderArea->saveLayerData(previous ? layerList->row(previous) : -1);
+    renderArea->loadLayer(current ? layerList->row(current) : -1);
+    setActiveGauge();
+}
+
+void Window::addLayer()
+{
+    bool accepted = false;
+    const QString name = QInputDialog::getText(this, tr("New Layer"), tr("Layer name:"),
+                                               QLineEdit::Normal, QString(), &accepted);
+    if (!accepted || name.trimmed().isEmpty())
+        return;
+    addLayerItem(name);
+    renderArea->layers.append(renderArea->defaultGauge());
+    renderArea->manualRedraw();
+}
+
+void Window::removeLayer()
+{
+    if (layerList->count() < 2) {
+        QMessageBox::information(this, tr("Remove Layer"),
+                                 tr("A gauge must have at least one layer."), QMessageBox::Ok);
+        return;
+    }
+    const int row = layerList->currentRow();
+    if (row < 0)
+        return;
+    // The rows shift under the removal; the layer that becomes current is loaded
+    // fresh below instead of through layerChanged.
+    layerList->blockSignals(true);
+    delete layerList->takeItem(row);
+    renderArea->layers.removeAt(row);
+    const int next = std::min(row, layerList->count() - 1);
+    layerList->setCurrentRow(next);
+    layerList->blockSignals(false);
+    renderArea->loadLayer(next);
+    setActiveGauge();
+    renderArea->manualRedraw();
+}
+
+void Window::blockWidgetSignals(bool inEnable)
+{
+    const std::initializer_list<QObject *> controls = {
+        gaugeStartAngleSpinBox, gaugeAngleLengthSpinBox, gaugeBiasSpinBox, biasTypeComboBox,
+        roundedTickCapsCheckBox,
+        gaugeDivisions1SpinBox, gaugeDivisions1InnerRadiusSpinBox, gaugeDivisions1OuterRadiusSpinBox,
+        gaugeDivisions1WidthSpinBox, gaugeDivisions1ColorButton,
+        gaugeDivisions2SpinBox, gaugeDivisions2InnerRadiusSpinBox, gaugeDivisions2OuterRadiusSpinBox,
+        gaugeDivisions2WidthSpinBox, gaugeDivisions2ColorButton,
+        gaugeDivisions3SpinBox, gaugeDivisions3InnerRadiusSpinBox, gaugeDivisions3OuterRadiusSpinBox,
+        gaugeDivisions3WidthSpinBox, gaugeDivisions3ColorButton,
+        roundedArcCapsCheckBox,
+        arc1StartAngleSpinBox, arc1AngleLengthSpinBox, arc1RadiusSpinBox, arc1WidthSpinBox, arc1ColorButton,
+        arc2StartAngleSpinBox, arc2AngleLengthSpinBox, arc2RadiusSpinBox, arc2WidthSpinBox, arc2ColorButton,
+        arc3StartAngleSpinBox, arc3AngleLengthSpinBox, arc3RadiusSpinBox, arc3WidthSpinBox, arc3ColorButton,
+        arc4StartAngleSpinBox, arc4AngleLengthSpinBox, arc4RadiusSpinBox, arc4WidthSpinBox, arc4ColorButton,
+        tickCountRadiusSpinBox, tickCountDecimalPlacesSpinBox, tickCountStartSpinBox,
+        tickCountIncrementSpinBox, tickCountFontButton, tickColorButton, tickCountRotateCheckBox,
+        tickCountCheckBox, skipFirstTickCheckBox,
+    };
+    for (QObject *control : controls)
+        control->blockSignals(inEnable);
+}
+
+// Shows the edited layer in every control. The controls are blocked meanwhile, so
+// no group slot stores a half-refilled group back into the layer.
+void Window::setActiveGauge()
+{
+    const gaugeData &d = renderArea->activeGauge;
+    blockWidgetSignals(true);
+
+    gaugeStartAngleSpinBox->setValue(d.startAngle);
+    gaugeAngleLengthSpinBox->setValue(d.angleLength);
+    gaugeBiasSpinBox->setValue(d.bias);
+    biasTypeComboBox->setCurrentIndex(d.midpointBias ? 1 : 0);
+    roundedTickCapsCheckBox->setChecked(d.roundedTickCaps);
+
+    const struct {
+        QSpinBox *count;
+        QDoubleSpinBox *inner, *outer, *width;
+        QToolButton *color;
+    } levels[] = {
+        {gaugeDivisions1SpinBox, gaugeDivisions1InnerRadiusSpinBox, gaugeDivisions1OuterRadiusSpinBox,
+         gaugeDivisions1WidthSpinBox, gaugeDivisions1ColorButton},
+        {gaugeDivisions2SpinBox, gaugeDivisions2InnerRadiusSpinBox, gaugeDivisions2OuterRadiusSpinBox,
+         gaugeDivisions2WidthSpinBox, gaugeDivisions2ColorButton},
+        {gaugeDivisions3SpinBox, gaugeDivisions3InnerRadiusSpinBox, gaugeDivisions3OuterRadiusSpinBox,
+         gaugeDivisions3WidthSpinBox, gaugeDivisions3ColorButton},
+    };
+    for (int i = 0; i < 3; ++i) {
+        levels[i].count->setValue(d.divisionCount[i]);
+        levels[i].inner->setValue(d.divisionInnerRadius[i]);
+        levels[i].outer->setValue(d.divisionOuterRadius[i]);
+        levels[i].width->setValue(d.divisionWidth[i]);
+        levels[i].color->setStyleSheet(colorStyleSheet(d.divisionColor[i]));
+    }
+
+    roundedArcCapsCheckBox->setChecked(d.roundedArcCaps);
+
+    const struct {
+        QDoubleSpinBox *start, *length, *radius, *width;
+        QToolButton *color;
+    } arcs[] = {
+        {arc1StartAngleSpinBox, arc1AngleLengthSpinBox, arc1RadiusSpinBox, arc1WidthSpinBox, arc1ColorButton},
+        {arc2StartAngleSpinBox, arc2AngleLengthSpinBox, arc2RadiusSpinBox, arc2WidthSpinBox, arc2ColorButton},
+        {arc3StartAngleSpinBox, arc3AngleLengthSpinBox, arc3RadiusSpinBox, arc3WidthSpinBox, arc3ColorButton},
+        {arc4StartAngleSpinBox, arc4AngleLengthSpinBox, arc4RadiusSpinBox, arc4WidthSpinBox, arc4ColorButton},
+    };
+    for (int i = 0; i < 4; ++i) {
+        arcs[i].start->setValue(d.arcStartAngle[i]);
+        arcs[i].length->setValue(d.arcAngleLength[i]);
+        arcs[i].radius->setValue(d.arcRadius[i]);
+        arcs[i].width->setValue(d.arcWidth[i]);
+        arcs[i].color->setStyleSheet(colorStyleSheet(d.arcColor[i]));
+    }
+
+    tickCountRadiusSpinBox->setValue(d.tickRadius);
+    tickCountDecimalPlacesSpinBox->setValue(d.tickDecimalPlaces);
+    // Decimals first, or a value such as 0.25 would be rounded to the old places.
+    tickCountStartSpinBox->setDecimals(d.tickDecimalPlaces);
+    tickCountIncrementSpinBox->setDecimals(d.tickDecimalPlaces);
+    tickCountStartSpinBox->setValue(d.tickStart);
+    tickCountIncrementSpinBox->setValue(d.tickIncrement);
+    tickCountFontButton->setFont(d.tickFont);
+    tickColorButton->setStyleSheet(colorStyleSheet(d.tickColor));
+    tickCountRotateCheckBox->setChecked(d.tickRotate);
+    tickCountCheckBox->setChecked(d.tickEnabled);
+    skipFirstTickCheckBox->setChecked(d.tickSkipFirst);
+
+    blockWidgetSignals(false);
+}
+
+// --- Gauge files ------------------------------------------------------------
+
+QList<gaugeLayer> Window::collectLayers() const
+{
+    return {};
+}
+
+void Window::saveGauge() {}
+void Window::saveLayer() {}
+void Window::saveLayersToFile(const QList<gaugeLayer> &, const QString &, const QString &) {}
+void Window::loadGauge() {}
+void Window::loadGaugeFile(const QString &) {}
+void Window::applyLoadedLayers(const QList<gaugeLayer> &, const QString &) {}
+void Window::presetChanged() {}
+
+// --- Working folders and presets --------------------------------------------
+
+QString Window::dataDirectory(const QString &applicationDir)
+{
+    return applicationDir;
+}
+
+QString Window::documentDirectory(const QString &applicationDir)
+{
+    return applicationDir;
+}
+
+void Window::seedBundledPresets() {}
+void Window::getPresetsFromFolder() {}
+
+// --- Exports ----------------------------------------------------------------
+
+void Window::saveSVG() {}
+void Window::savePNG() {}
+void Window::saveKeyframes() {}
+
+// --- Reference image --------------------------------------------------------
+
+void Window::loadReference() {}
+void Window::clearReference() {}
+
+// --- Update check -----------------------------------------------------------
+
+void Window::checkForUpdates() {}
+void Window::checkForUpdatesButton() {}
+void Window::onUpdateCheckFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+}

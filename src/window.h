@@ -1,0 +1,107 @@
+#ifndef WINDOW_H
+#define WINDOW_H
+
+#include "gaugedata.h"
+#include "ui_window.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+// The running version: application version, window title and update comparison.
+inline constexpr char applicationVersion[] = "2.2.0";
+
+class QListWidgetItem;
+class QNetworkAccessManager;
+class QNetworkReply;
+class RenderArea;
+
+// The single main window: it builds the form, wires every control to the preview
+// and holds the file, export and update commands.
+class Window : public QWidget, private Ui::Window
+{
+    Q_OBJECT
+
+public:
+    explicit Window(QWidget *parent = nullptr);
+    ~Window() override;
+
+    static const QUrl VERSION_XML_URL;
+
+    static QString dataDirectory(const QString &applicationDir);
+    static QString documentDirectory(const QString &applicationDir);
+
+private slots:
+    void angleChanged();
+    void capsChanged();
+    void divisions1Changed();
+    void divisions2Changed();
+    void divisions3Changed();
+    void arc1Changed();
+    void arc2Changed();
+    void arc3Changed();
+    void arc4Changed();
+    void divisions1ColorChanged();
+    void divisions2ColorChanged();
+    void divisions3ColorChanged();
+    void arc1ColorChanged();
+    void arc2ColorChanged();
+    void arc3ColorChanged();
+    void arc4ColorChanged();
+    void tickSettingsChanged();
+    void tickDecimalsChanged();
+    void saveSVG();
+    void savePNG();
+    void saveGauge();
+    void saveLayer();
+    void saveKeyframes();
+    void loadGauge();
+    void tickFontButton();
+    void tickColorChanged();
+    void presetChanged();
+    void setActiveGauge();
+    QColor getColor();
+    QFont getFont();
+    void blockWidgetSignals(bool inEnable);
+    void layerChanged(QListWidgetItem *current, QListWidgetItem *previous);
+    void layerRenamed(QListWidgetItem *item);
+    void addLayer();
+    void removeLayer();
+    void loadReference();
+    void clearReference();
+    void getPresetsFromFolder();
+    void onUpdateCheckFinished(QNetworkReply *reply);
+
+private:
+    // Update check
+    void checkForUpdates();
+    void checkForUpdatesButton();
+
+    // Layer list
+    void addLayerItem(const QString &name);
+    void setLayerItemName(QListWidgetItem *item, const QString &name);
+
+    // Working folders and presets
+    void seedBundledPresets();
+
+    // Gauge files
+    QList<gaugeLayer> collectLayers() const;
+    void saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+                          const QString &startDirectory);
+    void applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
+    void loadGaugeFile(const QString &path);
+
+    // Colour pickers
+    void pickColor(QToolButton *button, void (Window::*groupSlot)());
+
+    RenderArea *renderArea = nullptr;
+    QNetworkAccessManager *networkManager = nullptr;
+    bool manualUpdateCheck = false;
+    QString dataDir;
+    QString documentDir;
+};
+
+#endif // WINDOW_H
