@@ -514,9 +514,16 @@ void Window::setActiveGauge()
 
 // --- Gauge files ------------------------------------------------------------
 
+// Stores the edited layer first, then pairs every row's name with its settings.
 QList<gaugeLayer> Window::collectLayers() const
 {
-    return {};
+    renderArea->saveLayerData(layerList->currentRow());
+    QList<gaugeLayer> collected;
+    const qsizetype count = std::min<qsizetype>(layerList->count(), renderArea->layers.size());
+    for (int i = 0; i < count; ++i)
+        collected.append({layerList->item(i)->data(Qt::DisplayRole).toString(),
+                          renderArea->layers.at(i)});
+    return collected;
 }
 
 void Window::saveGauge() {}
