@@ -1,12 +1,20 @@
 #ifndef TESTHELPERS_H
 #define TESTHELPERS_H
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointF>
-#include <QColor>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace testHelpers {
 
@@ -57,6 +65,70 @@ inline QImage transparentImage(int size)
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
+}
+
+// Runs action on the next modal dialog that opens, from inside its own event loop:
+// call it before the code that opens the dialog. A dialog still open after the
+// deadline is rejected so that a failing test cannot hang.
+inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000)
+{
+    QWidget *before = QApplication::activeModalWidget();
+    auto *timer = new QTimer;
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, before, deadline] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != before) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }
+    });
+    timer->start(10);
+}
+
+// What a message box said, captured while it was open.
+struct MessageSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Records the next message box and clicks the button with the given text (an empty
+// text presses Escape-equivalent: the box is rejected).
+inline void answerNextMessageBox(MessageSeen *seen, const QString &buttonText = QString(),
+                                 int timeoutMs = 10000)
+{
+    onNextModal([seen, buttonText](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            return;
+        }
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->informativeText = box->informativeText();
+        seen->icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen->buttons << button->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!buttonText.isEmpty() && button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    }, timeoutMs);
 }
 
 } // namespace testHelpers
