@@ -3,6 +3,10 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -10,6 +14,8 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <initializer_list>
@@ -24,6 +30,8 @@ const QUrl Window::VERSION_XML_URL(
 
 namespace {
 
+const QString presetsFolder = QStringLiteral("/Presets/");
+const QString presetSuffix = QStringLiteral(".gauge");
 const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/tollenbrix2/");
 
 // Colour buttons keep their colour as the background of their style sheet.
@@ -526,13 +534,141 @@ QList<gaugeLayer> Window::collectLayers() const
     return collected;
 }
 
-void Window::saveGauge() {}
-void Window::saveLayer() {}
-void Window::saveLayersToFile(const QList<gaugeLayer> &, const QString &, const QString &) {}
-void Window::loadGauge() {}
-void Window::loadGaugeFile(const QString &) {}
-void Window::applyLoadedLayers(const QList<gaugeLayer> &, const QString &) {}
-void Window::presetChanged() {}
+void Window::saveGauge()
+{
+    saveLayersToFile(collectLayers(), tr("Save Gauge"), documentDir);
+}
+
+void Window::saveLayer()
+{
+    const QList<gaugeLayer> layers = collectLayers();
+    const int row = layerList->currentRow();
+    if (row < 0 || row >= layers.size())
+        return;
+    saveLayersToFile({layers.at(row)}, tr("Save Layer As Preset"), dataDir + presetsFolder);
+}
+
+void Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+                              const QString &startDirectory)
+{
+    if (layers.isEmpty())
+        return;
+    QFileDialog dialog(this, title, QString(), tr("Gauge file (*.gauge)"));
+    dialog.setDefaultSuffix(QStringLiteral("gauge"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(startDirectory);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return;
+
+    // Written beside the target and renamed over it only when complete, so a full
+    // disk or a vanished folder never leaves a truncated gauge behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
+        return;
+    }
+    file.write(gaugeFile::write(layers));
+    if (!file.commit()) {
+        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
+        return;
+    }
+    getPresetsFromFolder();
+}
+
+void Window::loadGauge()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Gauge"), dataDir + presetsFolder,
+                                                      tr("Gauge files (*.gauge)"));
+    if (!path.isEmpty())
+        loadGaugeFile(path);
+}
+
+void Window::loadGaugeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QList<gaugeLayer> loaded;
+    QString error;
+    const QFileInfo info(path);
+    if (!gaugeFile::read(bytes, &loaded, &error)) {
+        QMessageBox::warning(this, tr("Unable to load gauge"),
+                             tr("%1 could not be read.\n\n%2").arg(info.fileName(), error),
+                             QMessageBox::Ok);
+        return;
+    }
+    applyLoadedLayers(loaded, info.completeBaseName());
+}
+
+void Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName)
+{
+    if (loaded.isEmpty())
+        return;
+
+    bool overwrite = true;
+    if (!renderArea->activeGauge.isDefault()) {
+        QMessageBox question(this);
+        question.setWindowTitle(tr("Load Gauge"));
+        question.setIcon(QMessageBox::Question);
+        question.setText(tr("The current layer has been modified."));
+        question.setInformativeText(
+            tr("Add the loaded gauge as new layers, or overwrite the current layer with it?"));
+        QPushButton *addButton = question.addButton(tr("Add As New Layers"), QMessageBox::AcceptRole);
+        QPushButton *overwriteButton =
+            question.addButton(tr("Overwrite Current Layer"), QMessageBox::DestructiveRole);
+        question.addButton(QMessageBox::Cancel);
+        question.setDefaultButton(addButton);
+        question.exec();
+        if (question.clickedButton() == overwriteButton)
+            overwrite = true;
+        else if (question.clickedButton() == addButton)
+            overwrite = false;
+        else
+            return;
+    }
+
+    // The rows change below; the layer that ends up current is loaded once at the end
+    // instead of through layerChanged for every intermediate selection.
+    layerList->blockSignals(true);
+    int targetRow = -1;
+    qsizetype firstToAppend = 0;
+    if (overwrite && layerList->currentRow() >= 0) {
+        targetRow = layerList->currentRow();
+        const gaugeLayer &first = loaded.first();
+        renderArea->activeGauge = first.data;
+        renderArea->saveLayerData(targetRow);
+        setLayerItemName(layerList->item(targetRow), first.name.isEmpty() ? baseName : first.name);
+        firstToAppend = 1;
+    }
+    for (qsizetype i = firstToAppend; i < loaded.size(); ++i) {
+        QString name = loaded.at(i).name;
+        if (name.isEmpty())
+            name = loaded.size() == 1 ? baseName : tr("Layer %1").arg(layerList->count() + 1);
+        renderArea->layers.append(loaded.at(i).data);
+        addLayerItem(name);
+        if (targetRow < 0)
+            targetRow = layerList->count() - 1;
+    }
+    layerList->setCurrentRow(targetRow);
+    layerList->blockSignals(false);
+
+    renderArea->loadLayer(targetRow);
+    setActiveGauge();
+    renderArea->manualRedraw();
+}
+
+void Window::presetChanged()
+{
+    loadGaugeFile(dataDir + presetsFolder + presetComboBox->currentText() + presetSuffix);
+}
 
 // --- Working folders and presets --------------------------------------------
 
@@ -546,8 +682,27 @@ QString Window::documentDirectory(const QString &applicationDir)
     return applicationDir;
 }
 
-void Window::seedBundledPresets() {}
-void Window::getPresetsFromFolder() {}
+// Presets are ordinary gauge files; the program ships none of its own.
+void Window::seedBundledPresets()
+{
+}
+
+// An entry shows the file name without its ".gauge", so that choosing it opens that
+// very file again. Names ending in "gauge" without that extension could never be
+// opened from an entry and are left out.
+void Window::getPresetsFromFolder()
+{
+    QStringList names;
+    QDirIterator it(dataDir + presetsFolder, QDir::Files);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.endsWith(presetSuffix))
+            names.append(name.chopped(presetSuffix.size()));
+    }
+    presetComboBox->clear();
+    for (const QString &name : std::as_const(names))
+        presetComboBox->addItem(name);
+}
 
 // --- Exports ----------------------------------------------------------------
 
