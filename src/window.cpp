@@ -34,6 +34,20 @@ const QString presetsFolder = QStringLiteral("/Presets/");
 const QString presetSuffix = QStringLiteral(".gauge");
 const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/tollenbrix2/");
 
+// A short write (a full disk) is not an error by itself; the next write says why,
+// so keep writing until everything is out or a write fails.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 // Colour buttons keep their colour as the background of their style sheet.
 QString colorStyleSheet(const QColor &color)
 {
@@ -565,13 +579,14 @@ void Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &ti
 
     // Written beside the target and renamed over it only when complete, so a full
     // disk or a vanished folder never leaves a truncated gauge behind.
+    // Unbuffered, so that a short write shows in writeAll instead of vanishing in a
+    // buffer that commit() would not report.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
         return;
     }
-    file.write(gaugeFile::write(layers));
-    if (!file.commit()) {
+    if (!writeAll(file, gaugeFile::write(layers)) || !file.commit()) {
         QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
         return;
     }

@@ -6,15 +6,24 @@
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace testHelpers {
 
@@ -67,17 +76,32 @@ inline QImage transparentImage(int size)
     return image;
 }
 
-// Runs action on the next modal dialog that opens, from inside its own event loop:
-// call it before the code that opens the dialog. A dialog still open after the
-// deadline is rejected so that a failing test cannot hang.
-inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000)
+// Owns the timers of the dialog drivers below, so that a test's cleanup can stop
+// drivers left waiting by a failed test before they touch its dead locals.
+inline QObject *modalDrivers()
+{
+    static QObject owner;
+    return &owner;
+}
+
+inline void cancelModalDrivers()
+{
+    qDeleteAll(modalDrivers()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly));
+}
+
+// Runs action on the next modal dialog that opens and that matches (any, when no
+// filter is given), from inside its own event loop: call it before the code that
+// opens the dialog. A dialog still open after the deadline is rejected so that a
+// failing test cannot hang.
+inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000,
+                        std::function<bool(QWidget *)> matches = {})
 {
     QWidget *before = QApplication::activeModalWidget();
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(modalDrivers());
     const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, before, deadline] {
+    QObject::connect(timer, &QTimer::timeout, [timer, action, before, deadline, matches] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != before) {
+        if (modal && modal != before && (!matches || matches(modal))) {
             timer->stop();
             timer->deleteLater();
             action(modal);
@@ -128,7 +152,246 @@ inline void answerNextMessageBox(MessageSeen *seen, const QString &buttonText = 
             }
         }
         box->reject();
-    }, timeoutMs);
+    }, timeoutMs, [](QWidget *modal) {
+        return qobject_cast<QMessageBox *>(modal)
+            && !qobject_cast<QFileDialog *>(modal->parentWidget());
+    });
+}
+
+// What a file dialog showed, captured while it was open.
+struct FileDialogSeen
+{
+    bool shown = false;
+    QString title;
+    QStringList nameFilters;
+    QString directory;
+    QString defaultSuffix;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+};
+
+// Answers the next file dialog with path (an empty path cancels it). A save dialog
+// asks itself before replacing a file; replaceAnswer is clicked in that question.
+inline void answerNextFileDialog(const QString &path, FileDialogSeen *seen = nullptr,
+                                 const QString &replaceAnswer = QStringLiteral("&Yes"))
+{
+    onNextModal([path, seen, replaceAnswer](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+            return;
+        }
+        if (seen) {
+            seen->shown = true;
+            seen->title = dialog->windowTitle();
+            seen->nameFilters = dialog->nameFilters();
+            seen->directory = dialog->directory().absolutePath();
+            seen->defaultSuffix = dialog->defaultSuffix();
+            seen->acceptMode = dialog->acceptMode();
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // The replace question is a message box on top of the dialog itself; only
+        // that box is answered here, so later boxes stay for the test to read.
+        // An answer that keeps the dialog open (No) is followed by cancelling it.
+        auto *timer = new QTimer(modalDrivers());
+        QPointer<QFileDialog> guard(dialog);
+        auto answered = std::make_shared<bool>(false);
+        QObject::connect(timer, &QTimer::timeout, [timer, guard, replaceAnswer, answered] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (guard && box && box->parentWidget() == guard) {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == replaceAnswer)
+                        button->click();
+                *answered = true;
+                return;
+            }
+            if (guard && guard->isVisible() && !*answered)
+                return;
+            if (guard && guard->isVisible())
+                guard->reject();
+            timer->stop();
+            timer->deleteLater();
+        });
+        timer->start(10);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }, 10000, [](QWidget *modal) { return qobject_cast<QFileDialog *>(modal) != nullptr; });
+}
+
+// Sum of alpha (0 to 255 per pixel) over the part of area that lies in the image.
+inline qint64 alphaSum(const QImage &image, const QRect &area)
+{
+    qint64 sum = 0;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+// Sum of the per-pixel alpha differences of two images of the same size over area.
+inline qint64 alphaDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    qint64 sum = 0;
+    const QRect r = area & a.rect() & b.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            sum += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+    return sum;
+}
+
+// Smallest rectangle holding every pixel of area whose alpha reaches minAlpha; null
+// when there is none.
+inline QRect inkBounds(const QImage &image, const QRect &area, int minAlpha = 1)
+{
+    QRect bounds;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= minAlpha)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Coverage of the pixel column x from y0 to y1 in pixels: a horizontal line of
+// width w gives about w, however antialiasing splits it between pixels.
+inline double columnInk(const QImage &image, int x, int y0, int y1)
+{
+    return alphaSum(image, QRect(QPoint(x, y0), QPoint(x, y1))) / 255.0;
+}
+
+// One run of ink met when walking round a ring: where it starts and ends (gauge
+// degrees, end >= start, the end may pass 360), its middle in [0, 360) and the
+// colour of its most opaque pixel.
+struct RingMark
+{
+    double from;
+    double to;
+    double angle;
+    QColor color;
+};
+
+// Walks the ring at gauge radius r in steps of at most half a device pixel and
+// returns the runs of ink (the strongest pixel around each step reaching minAlpha),
+// in angle order. Gaps shorter than half a degree are bridged, since a thin
+// antialiased line can leave a faint step between two strong ones. A fully inked
+// ring is one mark from 0 to 360.
+inline QList<RingMark> ringMarks(const QImage &image, double r, int size = 512,
+                                 int minAlpha = 96)
+{
+    const double radius = std::abs(r) * 250.0 * size / 512.0;
+    const int steps = std::max(3600, int(std::ceil(2.0 * 3.141592653589793 * radius / 0.5)));
+    const double step = 360.0 / steps;
+    const int bridge = int(0.5 / step);
+    QList<QRgb> samples(steps);
+    for (int i = 0; i < steps; ++i) {
+        const QPointF p = gaugePoint(i * step, r, size);
+        QRgb best = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q(int(std::floor(p.x())) + dx, int(std::floor(p.y())) + dy);
+                if (image.rect().contains(q) && qAlpha(image.pixel(q)) > qAlpha(best))
+                    best = image.pixel(q);
+            }
+        samples[i] = best;
+    }
+    auto inked = [&](int i) { return qAlpha(samples[i % steps]) >= minAlpha; };
+
+    int first = -1;
+    for (int i = 0; i < steps && first < 0; ++i)
+        if (!inked(i))
+            first = i;
+    if (first < 0) {
+        QRgb best = 0;
+        for (QRgb s : samples)
+            if (qAlpha(s) > qAlpha(best))
+                best = s;
+        return {RingMark{0.0, 360.0, 0.0, QColor::fromRgba(best)}};
+    }
+
+    QList<RingMark> marks;
+    int runStart = -1, runEnd = -1;
+    QRgb best = 0;
+    auto close = [&]() {
+        RingMark m;
+        m.from = std::fmod(runStart * step, 360.0);
+        m.to = m.from + (runEnd - runStart) * step;
+        m.angle = std::fmod((runStart + runEnd) * step / 2.0, 360.0);
+        m.color = QColor::fromRgba(best);
+        marks.append(m);
+        runStart = -1;
+        best = 0;
+    };
+    for (int i = first + 1; i <= first + steps; ++i) {
+        if (inked(i)) {
+            if (runStart < 0)
+                runStart = i;
+            runEnd = i;
+            if (qAlpha(samples[i % steps]) > qAlpha(best))
+                best = samples[i % steps];
+        } else if (runStart >= 0 && i - runEnd > bridge) {
+            close();
+        }
+    }
+    if (runStart >= 0)
+        close();
+    std::sort(marks.begin(), marks.end(),
+              [](const RingMark &a, const RingMark &b) { return a.angle < b.angle; });
+    return marks;
+}
+
+// What a text input dialog asked, captured while it was open.
+struct InputSeen
+{
+    bool shown = false;
+    QString title;
+    QString label;
+    QString initialText;
+};
+
+// Types text into the next input dialog's line edit, as a user would, and accepts
+// it, or rejects the dialog when accept is false.
+inline void answerNextInputDialog(const QString &text, bool accept = true,
+                                  InputSeen *seen = nullptr)
+{
+    onNextModal([text, accept, seen](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        if (!dialog) {
+            if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+            return;
+        }
+        if (seen) {
+            seen->shown = true;
+            seen->title = dialog->windowTitle();
+            seen->label = dialog->labelText();
+            seen->initialText = dialog->textValue();
+        }
+        if (auto *edit = dialog->findChild<QLineEdit *>()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        } else {
+            dialog->setTextValue(text);
+        }
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+// The child of parent with the given type and object name. A missing one ends the
+// run at once: every later step would only report the same absence.
+template<typename T>
+T *namedChild(const QObject *parent, const QString &name)
+{
+    T *child = parent->findChild<T *>(name);
+    if (!child)
+        qFatal("no child %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return child;
 }
 
 } // namespace testHelpers

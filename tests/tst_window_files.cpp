@@ -1,0 +1,564 @@
+// The window's gauge file commands: saving the gauge or one layer, loading a file
+// as new layers or over the current one, and the presets list.
+#include "renderarea.h"
+#include "testhelpers.h"
+#include "window.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace testHelpers;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QList<gaugeLayer> readGauge(const QString &path)
+{
+    QList<gaugeLayer> layers;
+    gaugeFile::read(readAll(path), &layers);
+    return layers;
+}
+
+gaugeLayer namedLayer(const QString &name, double startAngle)
+{
+    gaugeLayer layer;
+    layer.name = name;
+    layer.data.startAngle = startAngle;
+    return layer;
+}
+
+// The older comma-separated form of a default layer with the given start angle.
+QByteArray olderForm(double startAngle)
+{
+    const gaugeData d;
+    QStringList parts = {QString::number(startAngle), "120", "0.5", "0", "0", "4", "1", "1",
+                         "0.8", "0.9", "0.95", "1", "1", "1", "0", "0", "0",
+                         "#ffffff", "#ffffff", "#ffffff", "0", "0", "0", "0", "0",
+                         "120", "0", "0", "0", "1", "1", "1", "1", "0", "0", "0", "0",
+                         "#00ff00", "#ffff00", "#ff0000", "#ffffff", "1", "0", "1", "0", "0.74",
+                         "0", "0"};
+    parts << d.tickFont.toString() << "#ffffff";
+    return parts.join(',').toUtf8();
+}
+
+// A save that the file system refuses half-way: as root no permission stops a write,
+// but a file size limit does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit saved {};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class tst_WindowFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveGaugeWritesEveryLayer();
+    void saveLayerWritesTheCurrentLayer();
+    void saveAsksBeforeReplacing();
+    void failedSaveKeepsTheOldFile();
+    void saveIntoVanishedFolder();
+
+    void loadOverDefaultLayer_data();
+    void loadOverDefaultLayer();
+    void loadAsksWhenModified();
+    void loadAddsNumberedLayers();
+    void loadOverwritesCurrentLayer();
+    void loadSingleUnnamedLayerAdded();
+    void loadCancelledChangesNothing();
+    void loadFailures_data();
+    void loadFailures();
+
+    void presetsListed();
+    void presetsWithoutFolder();
+    void savedPresetAppearsAndLoads();
+    void choosingCurrentPresetAgainReloads();
+
+private:
+    template <typename T>
+    T *control(const char *name) { return window->findChild<T *>(QLatin1String(name)); }
+    RenderArea *preview() { return window->findChild<RenderArea *>(); }
+    QListWidget *layerList() { return control<QListWidget>("layerList"); }
+    QStringList layerNames();
+    void makeCurrentLayerModified();
+    void loadThroughDialog(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> temp;
+    std::unique_ptr<Window> window;
+    QString presetsDir;
+};
+
+void tst_WindowFiles::init()
+{
+    temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp->isValid());
+    presetsDir = QCoreApplication::applicationDirPath() + "/Presets";
+    QDir(presetsDir).removeRecursively();
+    QVERIFY(QDir().mkpath(presetsDir));
+    window = std::make_unique<Window>();
+}
+
+void tst_WindowFiles::cleanup()
+{
+    cancelModalDrivers();
+    window.reset();
+    QDir(presetsDir).removeRecursively();
+    temp.reset();
+}
+
+QStringList tst_WindowFiles::layerNames()
+{
+    QStringList names;
+    for (int i = 0; i < layerList()->count(); ++i)
+        names << layerList()->item(i)->text();
+    return names;
+}
+
+void tst_WindowFiles::makeCurrentLayerModified()
+{
+    control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->setValue(45);
+    QVERIFY(!preview()->activeGauge.isDefault());
+}
+
+void tst_WindowFiles::loadThroughDialog(const QString &path)
+{
+    FileDialogSeen seen;
+    answerNextFileDialog(path, &seen);
+    control<QPushButton>("loadButton")->click();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Load Gauge"));
+    QCOMPARE(seen.nameFilters, QStringList{"Gauge files (*.gauge)"});
+    QCOMPARE(seen.directory, QDir(presetsDir).absolutePath());
+}
+
+void tst_WindowFiles::saveGaugeWritesEveryLayer()
+{
+    control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->setValue(30);
+    layerList()->item(0)->setText("Dial");
+    onNextModal([](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        input->setTextValue("Needle ring");
+        input->accept();
+    });
+    control<QPushButton>("AddLayerButton")->click();
+
+    FileDialogSeen seen;
+    const QString typed = temp->filePath("panel");  // no suffix: the dialog adds it
+    answerNextFileDialog(typed, &seen);
+    control<QPushButton>("saveButton")->click();
+
+    QCOMPARE(seen.title, QStringLiteral("Save Gauge"));
+    QCOMPARE(seen.nameFilters, QStringList{"Gauge file (*.gauge)"});
+    QCOMPARE(seen.defaultSuffix, QStringLiteral("gauge"));
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(seen.directory, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+
+    const QList<gaugeLayer> saved = readGauge(typed + ".gauge");
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.at(0).name, QStringLiteral("Dial"));
+    QCOMPARE(saved.at(0).data.startAngle, 30.0);
+    QCOMPARE(saved.at(1).name, QStringLiteral("Needle ring"));
+    QVERIFY(saved.at(1).data.isDefault());
+    QCOMPARE(readAll(typed + ".gauge"), gaugeFile::write(saved));
+}
+
+void tst_WindowFiles::saveLayerWritesTheCurrentLayer()
+{
+    onNextModal([](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        input->setTextValue("Second");
+        input->accept();
+    });
+    control<QPushButton>("AddLayerButton")->click();
+    layerList()->setCurrentRow(1);
+    control<QSpinBox>("gaugeDivisions1SpinBox")->setValue(9);
+
+    FileDialogSeen seen;
+    const QString path = temp->filePath("second.gauge");
+    answerNextFileDialog(path, &seen);
+    control<QPushButton>("SaveLayerButton")->click();
+
+    QCOMPARE(seen.title, QStringLiteral("Save Layer As Preset"));
+    QCOMPARE(seen.directory, QDir(presetsDir).absolutePath());
+    const QList<gaugeLayer> saved = readGauge(path);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.at(0).name, QStringLiteral("Second"));
+    QCOMPARE(saved.at(0).data.divisionCount[0], 9);
+}
+
+void tst_WindowFiles::saveAsksBeforeReplacing()
+{
+    const QString path = temp->filePath("old.gauge");
+    writeFile(path, "old contents");
+
+    answerNextFileDialog(path, nullptr, "&No");
+    control<QPushButton>("saveButton")->click();
+    QCOMPARE(readAll(path), QByteArray("old contents"));
+
+    answerNextFileDialog(path);
+    control<QPushButton>("saveButton")->click();
+    QCOMPARE(readGauge(path).size(), 1);
+}
+
+void tst_WindowFiles::failedSaveKeepsTheOldFile()
+{
+    const QString path = temp->filePath("kept.gauge");
+    const QByteArray old = gaugeFile::write({namedLayer("Old", 10)});
+    writeFile(path, old);
+    control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->setValue(20);
+
+    MessageSeen error;
+    answerNextFileDialog(path);
+    answerNextMessageBox(&error, "OK");
+    {
+        const FileSizeLimit limit(64);
+        control<QPushButton>("saveButton")->click();
+    }
+    QVERIFY(error.shown);
+    QCOMPARE(error.title, QStringLiteral("Unable to open file"));
+    QVERIFY(!error.text.isEmpty());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(temp->path()).entryList(QDir::Files), QStringList{"kept.gauge"});
+}
+
+void tst_WindowFiles::saveIntoVanishedFolder()
+{
+    const QString folder = temp->filePath("gone");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/lost.gauge";
+
+    MessageSeen error;
+    onNextModal([folder, path, &error](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        dialog->selectFile(path);
+        QDir(folder).removeRecursively();
+        answerNextMessageBox(&error, "OK");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control<QPushButton>("saveButton")->click();
+
+    QVERIFY(error.shown);
+    QCOMPARE(error.title, QStringLiteral("Unable to open file"));
+    QCOMPARE(error.buttons, QStringList{"OK"});
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_WindowFiles::loadOverDefaultLayer_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("expectedName");
+
+    QTest::newRow("named layer") << gaugeFile::write({namedLayer("Boost", 15)}) << "Boost";
+    QTest::newRow("unnamed layer") << gaugeFile::write({namedLayer("", 15)}) << "boost gauge";
+    QTest::newRow("older text form") << olderForm(15) << "boost gauge";
+}
+
+void tst_WindowFiles::loadOverDefaultLayer()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, expectedName);
+
+    // A second, modified row stays as it is while the default current row is replaced.
+    onNextModal([](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        input->setTextValue("Other");
+        input->accept();
+    });
+    control<QPushButton>("AddLayerButton")->click();
+    preview()->layers[1].tickStart = 7;
+
+    const QString path = temp->filePath("boost gauge.gauge");
+    writeFile(path, contents);
+    MessageSeen question;
+    answerNextMessageBox(&question);
+    loadThroughDialog(path);
+
+    QVERIFY(!question.shown);
+    QCOMPARE(layerNames(), (QStringList{expectedName, "Other"}));
+    QCOMPARE(layerList()->currentRow(), 0);
+    QCOMPARE(layerList()->item(0)->data(Qt::UserRole).toString(), expectedName);
+    QCOMPARE(preview()->layers.size(), 2);
+    QCOMPARE(preview()->layers.at(0).startAngle, 15.0);
+    QCOMPARE(preview()->layers.at(1).tickStart, 7.0);
+    QCOMPARE(preview()->activeGauge.startAngle, 15.0);
+    QCOMPARE(control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->value(), 15.0);
+}
+
+void tst_WindowFiles::loadAsksWhenModified()
+{
+    makeCurrentLayerModified();
+    const QString path = temp->filePath("three.gauge");
+    writeFile(path, gaugeFile::write({namedLayer("", 1)}));
+
+    MessageSeen question;
+    answerNextMessageBox(&question, "Cancel");
+    loadThroughDialog(path);
+
+    QVERIFY(question.shown);
+    QCOMPARE(question.title, QStringLiteral("Load Gauge"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.text, QStringLiteral("The current layer has been modified."));
+    QCOMPARE(question.informativeText,
+             QStringLiteral("Add the loaded gauge as new layers, or overwrite the current layer with it?"));
+    question.buttons.sort();
+    QCOMPARE(question.buttons,
+             (QStringList{"Add As New Layers", "Cancel", "Overwrite Current Layer"}));
+}
+
+void tst_WindowFiles::loadAddsNumberedLayers()
+{
+    onNextModal([](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        input->setTextValue("Top");
+        input->accept();
+    });
+    control<QPushButton>("AddLayerButton")->click();
+    makeCurrentLayerModified();
+
+    const QString path = temp->filePath("trio.gauge");
+    writeFile(path, gaugeFile::write({namedLayer("", 1), namedLayer("", 2), namedLayer("", 3)}));
+    MessageSeen question;
+    answerNextMessageBox(&question, "Add As New Layers");
+    loadThroughDialog(path);
+
+    QVERIFY(question.shown);
+    QCOMPARE(layerNames(), (QStringList{"Layer 1", "Top", "Layer 3", "Layer 4", "Layer 5"}));
+    QCOMPARE(layerList()->currentRow(), 2);
+    QCOMPARE(preview()->layers.size(), 5);
+    QCOMPARE(preview()->layers.at(0).startAngle, 45.0);
+    QCOMPARE(preview()->layers.at(2).startAngle, 1.0);
+    QCOMPARE(preview()->layers.at(4).startAngle, 3.0);
+    QCOMPARE(control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->value(), 1.0);
+}
+
+void tst_WindowFiles::loadOverwritesCurrentLayer()
+{
+    onNextModal([](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        input->setTextValue("Top");
+        input->accept();
+    });
+    control<QPushButton>("AddLayerButton")->click();
+    makeCurrentLayerModified();
+
+    const QString path = temp->filePath("trio.gauge");
+    writeFile(path, gaugeFile::write({namedLayer("A", 1), namedLayer("B", 2), namedLayer("C", 3)}));
+    MessageSeen question;
+    answerNextMessageBox(&question, "Overwrite Current Layer");
+    loadThroughDialog(path);
+
+    QCOMPARE(layerNames(), (QStringList{"A", "Top", "B", "C"}));
+    QCOMPARE(layerList()->currentRow(), 0);
+    QCOMPARE(preview()->layers.size(), 4);
+    QCOMPARE(preview()->layers.at(0).startAngle, 1.0);
+    QVERIFY(preview()->layers.at(1).isDefault());
+    QCOMPARE(preview()->layers.at(3).startAngle, 3.0);
+    QCOMPARE(preview()->activeGauge.startAngle, 1.0);
+}
+
+void tst_WindowFiles::loadSingleUnnamedLayerAdded()
+{
+    makeCurrentLayerModified();
+    const QString path = temp->filePath("solo.gauge");
+    writeFile(path, gaugeFile::write({namedLayer("", 5)}));
+    MessageSeen question;
+    answerNextMessageBox(&question, "Add As New Layers");
+    loadThroughDialog(path);
+
+    QCOMPARE(layerNames(), (QStringList{"Layer 1", "solo"}));
+    QCOMPARE(layerList()->currentRow(), 1);
+}
+
+void tst_WindowFiles::loadCancelledChangesNothing()
+{
+    makeCurrentLayerModified();
+    const gaugeData before = preview()->layers.at(0);
+    const QString path = temp->filePath("any.gauge");
+    writeFile(path, gaugeFile::write({namedLayer("X", 5), namedLayer("Y", 6)}));
+
+    MessageSeen question;
+    answerNextMessageBox(&question, "Cancel");
+    loadThroughDialog(path);
+    QVERIFY(question.shown);
+
+    QCOMPARE(layerNames(), QStringList{"Layer 1"});
+    QCOMPARE(preview()->layers.size(), 1);
+    QCOMPARE(preview()->layers.at(0), before);
+    QCOMPARE(control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->value(), 45.0);
+
+    // Cancelling the file dialog itself changes nothing either.
+    answerNextFileDialog(QString());
+    control<QPushButton>("loadButton")->click();
+    QCOMPARE(preview()->layers.size(), 1);
+}
+
+void tst_WindowFiles::loadFailures_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("empty") << QByteArray("  \n") << "The file is empty.";
+    QTest::newRow("no layers") << QByteArray("{\"layers\": []}") << "The file contains no layers.";
+    QTest::newRow("neither form") << QByteArray("1,2,3")
+                                  << "It is not valid JSON, and does not look like a gauge "
+                                     "file from an earlier version either.";
+}
+
+void tst_WindowFiles::loadFailures()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+
+    const QString path = temp->filePath("broken.gauge");
+    writeFile(path, contents);
+    MessageSeen warning;
+    answerNextMessageBox(&warning, "OK");
+    loadThroughDialog(path);
+
+    QVERIFY(warning.shown);
+    QCOMPARE(warning.title, QStringLiteral("Unable to load gauge"));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.text, "broken.gauge could not be read.\n\n" + reason);
+    QCOMPARE(layerNames(), QStringList{"Layer 1"});
+    QVERIFY(preview()->layers.at(0).isDefault());
+}
+
+void tst_WindowFiles::presetsListed()
+{
+    writeFile(presetsDir + "/Boost.gauge", gaugeFile::write({namedLayer("", 11)}));
+    writeFile(presetsDir + "/Oil.gauge", gaugeFile::write({namedLayer("", 22)}));
+    writeFile(presetsDir + "/v1.2.gauge", gaugeFile::write({namedLayer("", 33)}));
+    writeFile(presetsDir + "/mygauge", gaugeFile::write({namedLayer("", 44)}));
+    writeFile(presetsDir + "/notes.txt", "not a preset");
+    QVERIFY(QDir().mkpath(presetsDir + "/Folder.gauge"));
+    writeFile(presetsDir + "/Folder.gauge/Inner.gauge", gaugeFile::write({namedLayer("", 55)}));
+
+    window = std::make_unique<Window>();
+    auto *presets = control<QComboBox>("presetComboBox");
+    QStringList entries;
+    for (int i = 0; i < presets->count(); ++i)
+        entries << presets->itemText(i);
+    QStringList expected;
+    QDirIterator it(presetsDir + "/", QDir::Files);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.endsWith(".gauge"))
+            expected << name.chopped(6);
+    }
+    QCOMPARE(entries, expected);  // in the order the folder lists them
+    entries.sort();
+    QCOMPARE(entries, (QStringList{"Boost", "Oil", "v1.2"}));
+
+    // Every entry opens the file it stands for; a name with dots included.
+    presets->setCurrentIndex(presets->findText("v1.2"));
+    emit presets->activated(presets->currentIndex());
+    QCOMPARE(preview()->layers.at(0).startAngle, 33.0);
+    QCOMPARE(layerNames(), QStringList{"v1.2"});
+}
+
+void tst_WindowFiles::presetsWithoutFolder()
+{
+    window.reset();
+    QDir(presetsDir).removeRecursively();
+    window = std::make_unique<Window>();
+    QCOMPARE(control<QComboBox>("presetComboBox")->count(), 0);
+}
+
+void tst_WindowFiles::savedPresetAppearsAndLoads()
+{
+    auto *presets = control<QComboBox>("presetComboBox");
+    QCOMPARE(presets->count(), 0);
+    control<QSpinBox>("gaugeDivisions1SpinBox")->setValue(6);
+
+    answerNextFileDialog(presetsDir + "/Fuel");
+    control<QPushButton>("SaveLayerButton")->click();
+    QCOMPARE(presets->count(), 1);
+    QCOMPARE(presets->itemText(0), QStringLiteral("Fuel"));
+
+    // A modified current layer: the loaded preset is added after asking.
+    MessageSeen question;
+    answerNextMessageBox(&question, "Add As New Layers");
+    emit presets->activated(0);
+    QVERIFY(question.shown);
+    QCOMPARE(layerNames(), (QStringList{"Layer 1", "Layer 1"}));
+    QCOMPARE(preview()->layers.at(1).divisionCount[0], 6);
+
+    // A preset that vanished after the listing is reported like any file.
+    QFile::remove(presetsDir + "/Fuel.gauge");
+    MessageSeen error;
+    answerNextMessageBox(&error, "OK");
+    emit presets->activated(0);
+    QVERIFY(error.shown);
+    QCOMPARE(error.title, QStringLiteral("Unable to open file"));
+    QCOMPARE(preview()->layers.size(), 2);
+}
+
+void tst_WindowFiles::choosingCurrentPresetAgainReloads()
+{
+    writeFile(presetsDir + "/Dial.gauge", gaugeFile::write({namedLayer("Dial", 12)}));
+    window = std::make_unique<Window>();
+    auto *presets = control<QComboBox>("presetComboBox");
+    QCOMPARE(presets->currentText(), QStringLiteral("Dial"));
+
+    MessageSeen question;
+    answerNextMessageBox(&question);
+    emit presets->activated(0);  // the default layer is replaced without a question
+    QVERIFY(!question.shown);
+    cancelModalDrivers();
+    QCOMPARE(layerNames(), QStringList{"Dial"});
+
+    MessageSeen again;
+    answerNextMessageBox(&again, "Add As New Layers");
+    emit presets->activated(0);
+    QVERIFY(again.shown);
+    QCOMPARE(layerNames(), (QStringList{"Dial", "Dial"}));
+}
+
+QTEST_MAIN(tst_WindowFiles)
+#include "tst_window_files.moc"
