@@ -71,11 +71,6 @@ QColor jsonColor(const QJsonObject &object, const char *key, const QColor &fallb
     return color.isValid() ? color : fallback;
 }
 
-QString colorName(const QColor &color)
-{
-    return color.name(QColor::HexRgb);
-}
-
 QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, double width,
                            const QColor &color)
 {
@@ -84,7 +79,7 @@ QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, do
         {QLatin1String("innerRadius"), innerRadius},
         {QLatin1String("outerRadius"), outerRadius},
         {QLatin1String("width"), width},
-        {QLatin1String("color"), colorName(color)},
+        {QLatin1String("color"), color.name(QColor::HexRgb)},
     };
 }
 
@@ -96,7 +91,7 @@ QJsonObject arcToJson(double startAngle, double angleLength, double radius, doub
         {QLatin1String("angleLength"), angleLength},
         {QLatin1String("radius"), radius},
         {QLatin1String("width"), width},
-        {QLatin1String("color"), colorName(color)},
+        {QLatin1String("color"), color.name(QColor::HexRgb)},
     };
 }
 
@@ -124,8 +119,8 @@ QJsonObject gaugeData::toJson() const
         arcs.append(arcToJson(arcStartAngle[i], arcAngleLength[i], arcRadius[i], arcWidth[i],
                               arcColor[i]));
 
-    // Only what survives a trip through a font dialog on another machine is
-    // kept: anything finer than bold/not bold would not round-trip anyway.
+    // Family, size and two flags are all a label needs, and unlike the
+    // toolkit's own font description they read the same on any version.
     const QJsonObject font{
         {QLatin1String("family"), tickFont.family()},
         {QLatin1String("pointSize"), tickFont.pointSize()},
@@ -142,7 +137,7 @@ QJsonObject gaugeData::toJson() const
         {QLatin1String("rotate"), tickRotate},
         {QLatin1String("skipFirst"), tickSkipFirst},
         {QLatin1String("font"), font},
-        {QLatin1String("color"), colorName(tickColor)},
+        {QLatin1String("color"), tickColor.name(QColor::HexRgb)},
     };
 
     return QJsonObject{
