@@ -3,7 +3,10 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDirIterator>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,8 +17,10 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <initializer_list>
@@ -732,9 +737,102 @@ void Window::clearReference() {}
 
 // --- Update check -----------------------------------------------------------
 
-void Window::checkForUpdates() {}
-void Window::checkForUpdatesButton() {}
+namespace {
+
+// The manifest arrives from the network, so its download address only reaches the
+// desktop's URL handler when it names a web page: a file: address or another scheme
+// could start a local program.
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.isRelative()
+           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+           && !url.host().isEmpty();
+}
+
+} // namespace
+
+void Window::checkForUpdates()
+{
+    QNetworkRequest request(VERSION_XML_URL);
+    request.setTransferTimeout(5000);
+    networkManager->get(request);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &Window::onUpdateCheckFinished,
+            Qt::SingleShotConnection);
+}
+
+void Window::checkForUpdatesButton()
+{
+    manualUpdateCheck = true;
+    checkForUpdates();
+}
+
 void Window::onUpdateCheckFinished(QNetworkReply *reply)
 {
+    const bool manual = manualUpdateCheck;
+    manualUpdateCheck = false;
+
+    if (reply->error() != QNetworkReply::NoError) {
+        if (manual) {
+            // Qt ends a transfer that hits its timeout as cancelled; the program never
+            // cancels its own request, so a cancelled one has timed out.
+            const bool timedOut = reply->error() == QNetworkReply::TimeoutError
+                                  || reply->error() == QNetworkReply::OperationCanceledError;
+            const QString text = timedOut
+                ? QStringLiteral("Request timed out. Please check your internet connection.")
+                : QStringLiteral("Could not check for updates:\n") + reply->errorString();
+            QMessageBox::warning(this, QStringLiteral("Update Check Failed"), text, QMessageBox::Ok);
+        }
+        reply->deleteLater();
+        return;
+    }
+
+    QDomDocument manifest;
+    if (!manifest.setContent(reply->readAll())) {
+        if (manual)
+            QMessageBox::warning(this, QStringLiteral("Version info Invalid"),
+                                 QStringLiteral("Could not check for updates:\n"
+                                                "Version info invalid, contact Author."),
+                                 QMessageBox::Ok);
+        reply->deleteLater();
+        return;
+    }
+
+    // The manifest also names Windows and macOS downloads; only the Linux one applies.
+    const QDomElement root = manifest.documentElement();
+    const QString version = root.firstChildElement(QStringLiteral("version")).text();
+    const QString linuxDownload = root.firstChildElement(QStringLiteral("url_lin")).text();
+    const QString notes = root.firstChildElement(QStringLiteral("notes")).text();
+
+    const int comparison = QVersionNumber::compare(
+        QVersionNumber::fromString(version),
+        QVersionNumber::fromString(QLatin1String(applicationVersion)));
+
+    if (comparison > 0) {
+        QMessageBox box(this);
+        box.setWindowTitle(QStringLiteral("Update Available"));
+        // The version and notes are the server's words: markup in them stays text.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(QStringLiteral("A new version (%1) is available!\n\n%2").arg(version).arg(notes));
+        box.setIcon(QMessageBox::Information);
+        QPushButton *downloadButton = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
+        QPushButton *siteButton = box.addButton(QStringLiteral("Visit Site"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close);
+        box.exec();
+
+        if (box.clickedButton() == downloadButton) {
+            const QUrl download(linuxDownload, QUrl::TolerantMode);
+            if (isWebAddress(download))
+                QDesktopServices::openUrl(download);
+        } else if (box.clickedButton() == siteButton) {
+            QDesktopServices::openUrl(QUrl(productPageAddress, QUrl::TolerantMode));
+        }
+    } else if (manual) {
+        QMessageBox::information(this, QStringLiteral("No Update Available"),
+                                 QStringLiteral("Tollenbrix %1 is up to date.\n\n"
+                                                "Thank you for using Tollenbrix!")
+                                     .arg(QLatin1String(applicationVersion)),
+                                 QMessageBox::Ok);
+    }
+
     reply->deleteLater();
 }

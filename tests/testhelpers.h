@@ -124,6 +124,7 @@ struct MessageSeen
     QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 // Records the next message box and clicks the button with the given text (an empty
@@ -143,6 +144,7 @@ inline void answerNextMessageBox(MessageSeen *seen, const QString &buttonText = 
         seen->text = box->text();
         seen->informativeText = box->informativeText();
         seen->icon = box->icon();
+        seen->textFormat = box->textFormat();
         for (QAbstractButton *button : box->buttons())
             seen->buttons << button->text();
         for (QAbstractButton *button : box->buttons()) {
@@ -393,6 +395,34 @@ T *namedChild(const QObject *parent, const QString &name)
         qFatal("no child %s named %s", T::staticMetaObject.className(), qPrintable(name));
     return child;
 }
+
+// Rejects every modal dialog that opens while it lives and keeps their titles: for
+// tests that expect no dialog at all, without leaving a driver behind for the next.
+class ModalGuard
+{
+public:
+    ModalGuard()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            seen << modal->windowTitle();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer.start(10);
+    }
+    ModalGuard(const ModalGuard &) = delete;
+    ModalGuard &operator=(const ModalGuard &) = delete;
+
+    QStringList seen;
+
+private:
+    QTimer timer;
+};
 
 } // namespace testHelpers
 
