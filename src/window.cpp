@@ -1,6 +1,7 @@
 #include "window.h"
 #include "renderarea.h"
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,14 +13,19 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QImage>
+#include <QImageWriter>
 #include <QInputDialog>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -726,14 +732,201 @@ void Window::getPresetsFromFolder()
 
 // --- Exports ----------------------------------------------------------------
 
-void Window::saveSVG() {}
-void Window::savePNG() {}
-void Window::saveKeyframes() {}
+namespace {
+
+void reportExportFailure(QWidget *parent, const QString &reason)
+{
+    QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
+}
+
+// Unbuffered, so that a full disk shows in write()'s own count: flushing a buffer,
+// as commit() does, takes a short write for a complete one and renames a cut file.
+bool openExportFile(QWidget *parent, QSaveFile &file)
+{
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    reportExportFailure(parent, file.errorString());
+    return false;
+}
+
+// A write cut short by a full disk leaves no error on the file, only a short count.
+QString incompleteWriteReason(const QSaveFile &file)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return Window::tr("The file could not be written completely.");
+}
+
+// Until commit() the data goes to a temporary file, so an export that fails on the
+// way leaves an older file of the same name as it was.
+void commitExport(QWidget *parent, QSaveFile &file)
+{
+    if (!file.commit())
+        reportExportFailure(parent, file.errorString());
+}
+
+void writeWholeExport(QWidget *parent, QSaveFile &file, const QByteArray &bytes)
+{
+    if (file.write(bytes) != bytes.size()) {
+        reportExportFailure(parent, incompleteWriteReason(file));
+        return;
+    }
+    commitExport(parent, file);
+}
+
+// QString::number ignores the default locale, so the point is a full stop and no
+// group separators appear, whatever the user has chosen.
+QString csvNumber(double value)
+{
+    QString s = QString::number(value, 'f', 10);
+    if (!s.contains(QLatin1Char('.')))
+        return s;
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+QString csvField(const QString &name)
+{
+    const bool needsQuotes = name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
+                             || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'));
+    if (!needsQuotes)
+        return name;
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString Window::askSaveFileName(const QString &caption, const QString &filter,
+                                const QString &suffix)
+{
+    QFileDialog dialog(this, caption, QString(), filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(documentDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void Window::saveSVG()
+{
+    const QString fileName = askSaveFileName(QStringLiteral("Save SVG"),
+                                             QStringLiteral("SVG file (*.svg)"),
+                                             QStringLiteral("svg"));
+    if (fileName.isEmpty())
+        return;
+    const int size = pngSizeSpinBox->value();
+
+    // The generator writes through a text stream that takes a short write for a
+    // complete one, so the drawing is made in memory and written with one checked write.
+    QBuffer drawing;
+    drawing.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&drawing);
+    generator.setSize(QSize(size, size));
+    generator.setViewBox(QRect(0, 0, size, size));
+    generator.setResolution(96);
+    generator.setTitle(tr("Tollenbrix 2 Gauge"));
+    generator.setDescription(tr("A gauge generated in Tollenbrix 2Saved to SVG."));
+
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        reportExportFailure(this, tr("The SVG drawing could not be started."));
+        return;
+    }
+    renderArea->paint(painter, size);
+    painter.end();
+
+    QSaveFile file(fileName);
+    if (openExportFile(this, file))
+        writeWholeExport(this, file, drawing.data());
+}
+
+void Window::savePNG()
+{
+    const QString fileName = askSaveFileName(QStringLiteral("Save PNG"),
+                                             QStringLiteral("PNG file (*.png)"),
+                                             QStringLiteral("png"));
+    if (fileName.isEmpty())
+        return;
+
+    QImage image(pngSizeSpinBox->value(), pngSizeSpinBox->value(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter;
+    if (!painter.begin(&image)) {
+        reportExportFailure(this, tr("The image could not be drawn."));
+        return;
+    }
+    renderArea->paint(painter, pngSizeSpinBox->value());
+    painter.end();
+
+    QSaveFile file(fileName);
+    if (!openExportFile(this, file))
+        return;
+    // The format is named, so the file holds a PNG whatever suffix was typed.
+    QImageWriter writer;
+    writer.setDevice(&file);
+    writer.setFormat("png");
+    if (!writer.write(image)) {
+        // The PNG handler gives no reason of its own when the device refuses bytes.
+        reportExportFailure(this, writer.error() == QImageWriter::UnknownError
+                                      ? incompleteWriteReason(file)
+                                      : writer.errorString());
+        return;
+    }
+    commitExport(this, file);
+}
+
+void Window::saveKeyframes()
+{
+    const QString fileName = askSaveFileName(QStringLiteral("Save Keyframes CSV"),
+                                             QStringLiteral("CSV file (*.csv)"),
+                                             QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    QSaveFile file(fileName);
+    if (!openExportFile(this, file))
+        return;
+
+    const QLatin1Char endOfLine('\r');
+    QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
+    const QList<gaugeLayer> layers = collectLayers();
+    for (const gaugeLayer &layer : layers) {
+        const QString name = csvField(layer.name);
+        const QList<QPointF> keyframes = renderArea->layerKeyframes(layer.data);
+        for (const QPointF &keyframe : keyframes)
+            text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
+                    + csvNumber(keyframe.y()) + endOfLine;
+    }
+    writeWholeExport(this, file, text.toUtf8());
+}
 
 // --- Reference image --------------------------------------------------------
 
-void Window::loadReference() {}
-void Window::clearReference() {}
+void Window::loadReference()
+{
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Load Reference Image (512x512)"), documentDir, tr("png Files (*.png)"));
+    if (fileName.isEmpty())
+        return;
+    QPixmap picture;
+    if (!picture.load(fileName)) {
+        qDebug("Failed to load image.");
+        return;
+    }
+    referenceLabel->setPixmap(picture);
+}
+
+void Window::clearReference()
+{
+    referenceLabel->clear();
+}
 
 // --- Update check -----------------------------------------------------------
 

@@ -94,6 +94,10 @@ private:
     void applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
     void loadGaugeFile(const QString &path);
 
+    // Exports
+    QString askSaveFileName(const QString &caption, const QString &filter,
+                            const QString &suffix);
+
     // Colour pickers
     void pickColor(QToolButton *button, void (Window::*groupSlot)());
 
