@@ -45,8 +45,25 @@ const QString presetsFolder = QStringLiteral("/Presets/");
 const QString presetSuffix = QStringLiteral(".gauge");
 const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/tollenbrix2/");
 
-// A short write (a full disk) is not an error by itself; the next write says why,
-// so keep writing until everything is out or a write fails.
+void showUnableToOpen(QWidget *parent, const QString &reason)
+{
+    QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
+}
+
+// Files are written beside their target and renamed over it only when complete, so
+// a full disk or a vanished folder never leaves a cut file in place of an old one.
+// Unbuffered, because flushing a buffer on commit() takes a short write for a
+// complete one.
+bool openForSaving(QWidget *parent, QSaveFile &file)
+{
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    showUnableToOpen(parent, file.errorString());
+    return false;
+}
+
+// A short write (a full disk) is no error by itself; the next write says why, so
+// keep writing until everything is out or a write fails.
 bool writeAll(QFileDevice &file, const QByteArray &bytes)
 {
     qint64 written = 0;
@@ -57,6 +74,31 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes)
         written += count;
     }
     return true;
+}
+
+QString writeFailureReason(const QFileDevice &file)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return Window::tr("The file could not be written completely.");
+}
+
+bool commitSaved(QWidget *parent, QSaveFile &file)
+{
+    if (file.commit())
+        return true;
+    showUnableToOpen(parent, file.errorString());
+    return false;
+}
+
+// Writes the whole file and puts it in place; reports why when it cannot.
+bool saveWhole(QWidget *parent, QSaveFile &file, const QByteArray &bytes)
+{
+    if (!writeAll(file, bytes)) {
+        showUnableToOpen(parent, writeFailureReason(file));
+        return false;
+    }
+    return commitSaved(parent, file);
 }
 
 // Colour buttons keep their colour as the background of their style sheet.
@@ -588,20 +630,9 @@ void Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &ti
     if (path.isEmpty())
         return;
 
-    // Written beside the target and renamed over it only when complete, so a full
-    // disk or a vanished folder never leaves a truncated gauge behind.
-    // Unbuffered, so that a short write shows in writeAll instead of vanishing in a
-    // buffer that commit() would not report.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
-        return;
-    }
-    if (!writeAll(file, gaugeFile::write(layers)) || !file.commit()) {
-        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
-        return;
-    }
-    getPresetsFromFolder();
+    if (openForSaving(this, file) && saveWhole(this, file, gaugeFile::write(layers)))
+        getPresetsFromFolder();
 }
 
 void Window::loadGauge()
@@ -616,7 +647,7 @@ void Window::loadGaugeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::information(this, tr("Unable to open file"), file.errorString(), QMessageBox::Ok);
+        showUnableToOpen(this, file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -734,46 +765,6 @@ void Window::getPresetsFromFolder()
 
 namespace {
 
-void reportExportFailure(QWidget *parent, const QString &reason)
-{
-    QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
-}
-
-// Unbuffered, so that a full disk shows in write()'s own count: flushing a buffer,
-// as commit() does, takes a short write for a complete one and renames a cut file.
-bool openExportFile(QWidget *parent, QSaveFile &file)
-{
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    reportExportFailure(parent, file.errorString());
-    return false;
-}
-
-// A write cut short by a full disk leaves no error on the file, only a short count.
-QString incompleteWriteReason(const QSaveFile &file)
-{
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return Window::tr("The file could not be written completely.");
-}
-
-// Until commit() the data goes to a temporary file, so an export that fails on the
-// way leaves an older file of the same name as it was.
-void commitExport(QWidget *parent, QSaveFile &file)
-{
-    if (!file.commit())
-        reportExportFailure(parent, file.errorString());
-}
-
-void writeWholeExport(QWidget *parent, QSaveFile &file, const QByteArray &bytes)
-{
-    if (file.write(bytes) != bytes.size()) {
-        reportExportFailure(parent, incompleteWriteReason(file));
-        return;
-    }
-    commitExport(parent, file);
-}
-
 // QString::number ignores the default locale, so the point is a full stop and no
 // group separators appear, whatever the user has chosen.
 QString csvNumber(double value)
@@ -837,15 +828,15 @@ void Window::saveSVG()
 
     QPainter painter;
     if (!painter.begin(&generator)) {
-        reportExportFailure(this, tr("The SVG drawing could not be started."));
+        showUnableToOpen(this, tr("The SVG drawing could not be started."));
         return;
     }
     renderArea->paint(painter, size);
     painter.end();
 
     QSaveFile file(fileName);
-    if (openExportFile(this, file))
-        writeWholeExport(this, file, drawing.data());
+    if (openForSaving(this, file))
+        saveWhole(this, file, drawing.data());
 }
 
 void Window::savePNG()
@@ -860,14 +851,14 @@ void Window::savePNG()
     image.fill(Qt::transparent);
     QPainter painter;
     if (!painter.begin(&image)) {
-        reportExportFailure(this, tr("The image could not be drawn."));
+        showUnableToOpen(this, tr("The image could not be drawn."));
         return;
     }
     renderArea->paint(painter, pngSizeSpinBox->value());
     painter.end();
 
     QSaveFile file(fileName);
-    if (!openExportFile(this, file))
+    if (!openForSaving(this, file))
         return;
     // The format is named, so the file holds a PNG whatever suffix was typed.
     QImageWriter writer;
@@ -875,12 +866,12 @@ void Window::savePNG()
     writer.setFormat("png");
     if (!writer.write(image)) {
         // The PNG handler gives no reason of its own when the device refuses bytes.
-        reportExportFailure(this, writer.error() == QImageWriter::UnknownError
-                                      ? incompleteWriteReason(file)
-                                      : writer.errorString());
+        showUnableToOpen(this, writer.error() == QImageWriter::UnknownError
+                                    ? writeFailureReason(file)
+                                    : writer.errorString());
         return;
     }
-    commitExport(this, file);
+    commitSaved(this, file);
 }
 
 void Window::saveKeyframes()
@@ -891,7 +882,7 @@ void Window::saveKeyframes()
     if (fileName.isEmpty())
         return;
     QSaveFile file(fileName);
-    if (!openExportFile(this, file))
+    if (!openForSaving(this, file))
         return;
 
     const QLatin1Char endOfLine('\r');
@@ -904,7 +895,7 @@ void Window::saveKeyframes()
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
                     + csvNumber(keyframe.y()) + endOfLine;
     }
-    writeWholeExport(this, file, text.toUtf8());
+    saveWhole(this, file, text.toUtf8());
 }
 
 // --- Reference image --------------------------------------------------------
