@@ -107,9 +107,11 @@ QString colorStyleSheet(const QColor &color)
     return QStringLiteral("background-color: ") + color.name();
 }
 
-// The style-sheet engine carries that background into the palette's Window role.
+// The style-sheet engine carries that background into the palette's Window role,
+// once the button is polished (before the window is first shown it may not be).
 QColor buttonColor(const QWidget *button)
 {
+    button->ensurePolished();
     return button->palette().brush(QPalette::Current, QPalette::Window).color();
 }
 
@@ -252,7 +254,12 @@ Window::Window(QWidget *parent)
     checkForUpdates();
 }
 
-Window::~Window() = default;
+// An open name editor commits while the widget tree is torn down; by then this
+// window's own members are gone.
+Window::~Window()
+{
+    disconnect(layerList, nullptr, this, nullptr);
+}
 
 // --- Sweep, bias and caps ---------------------------------------------------
 
