@@ -137,7 +137,9 @@ void drawLabel(QPainter &painter, const gaugeData &d, double a, double value)
     painter.setFont(boundedFont(d.tickFont));
     painter.setPen(QPen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
                         d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
-    const int decimals = std::clamp(d.tickDecimalPlaces, 0, drawingBounds::maxDecimalPlaces);
+    // Only the upper end is bounded: a negative count is formatted by the toolkit as
+    // it is, and only a huge one could build an enormous text.
+    const int decimals = std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces);
     const QString text = QString::number(value, 'f', decimals);
     if (!d.tickRotate) {
         painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0), Qt::AlignCenter, text);
