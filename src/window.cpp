@@ -854,7 +854,11 @@ void Window::savePNG()
     if (fileName.isEmpty())
         return;
 
-    QImage image(pngSizeSpinBox->value(), pngSizeSpinBox->value(), QImage::Format_ARGB32);
+    // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
+    // edges, a dark fringe around every label on a light backdrop. The file still
+    // holds plain ARGB32.
+    QImage image(pngSizeSpinBox->value(), pngSizeSpinBox->value(),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter;
     if (!painter.begin(&image)) {
@@ -871,7 +875,7 @@ void Window::savePNG()
     QImageWriter writer;
     writer.setDevice(&file);
     writer.setFormat("png");
-    if (!writer.write(image)) {
+    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) {
         // The PNG handler gives no reason of its own when the device refuses bytes.
         showUnableToOpen(this, writer.error() == QImageWriter::UnknownError
                                     ? writeFailureReason(file)

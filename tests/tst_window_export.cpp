@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -288,6 +289,7 @@ private slots:
     void pngSizeAndTicks_data();
     void pngSizeAndTicks();
     void pngNamedJpgIsPng();
+    void pngLabelEdgesKeepTheirColour();
 
     void referenceAbsentFromExports();
     void referenceShownUnscaledAndCentred_data();
@@ -857,6 +859,34 @@ void TestWindowExport::incompleteWriteKeepsOlderFile()
         QVERIFY(written != older);
         QVERIFY(written.size() > older.size());
     }
+}
+
+// The labels are white: their antialiased edges must be white at partial
+// opacity, not grey, or they show a dark fringe on any light background.
+void TestWindowExport::pngLabelEdgesKeepTheirColour()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Window window;
+    const QString path = dir.filePath(QStringLiteral("labels.png"));
+    QCOMPARE(runExport(window, "savePNGButton", path), QStringList());
+
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    int edgePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double r = std::hypot(x + 0.5 - 256.0, y + 0.5 - 256.0) / 250.0;
+            const QRgb px = image.pixel(x, y);
+            if (r < 0.6 || r > 0.78 || qAlpha(px) == 0)
+                continue;
+            if (qAlpha(px) < 255)
+                ++edgePixels;
+            QVERIFY2(std::min({qRed(px), qGreen(px), qBlue(px)}) >= 240,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y)
+                                    .arg(QColor::fromRgba(px).name(QColor::HexArgb))));
+        }
+    }
+    QVERIFY(edgePixels > 20);
 }
 
 QTEST_MAIN(TestWindowExport)
