@@ -1,6 +1,8 @@
 #ifndef TESTHELPERS_H
 #define TESTHELPERS_H
 
+#include "gaugedata.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -9,6 +11,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
@@ -21,9 +24,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
+
+// Lets QCOMPARE show both records when they differ, including what the JSON
+// form hides (alpha, invalid colours, every font property).
+inline char *toString(const gaugeData &data)
+{
+    QByteArray text = QJsonDocument(data.toJson()).toJson(QJsonDocument::Compact);
+    auto color = [&text](const char *label, const QColor &c) {
+        text += ' ';
+        text += label;
+        text += '=';
+        text += c.isValid() ? c.name(QColor::HexArgb).toLatin1() : QByteArray("invalid");
+    };
+    for (const QColor &c : data.divisionColor)
+        color("division", c);
+    for (const QColor &c : data.arcColor)
+        color("arc", c);
+    color("tick", data.tickColor);
+    text += " font=" + data.tickFont.toString().toUtf8();
+    return qstrdup(text.constData());
+}
 
 namespace testHelpers {
 
@@ -127,6 +153,21 @@ struct MessageSeen
     Qt::TextFormat textFormat = Qt::AutoText;
 };
 
+// Reads what an open message box shows.
+inline MessageSeen readMessageBox(const QMessageBox *box)
+{
+    MessageSeen seen;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.informativeText = box->informativeText();
+    seen.icon = box->icon();
+    seen.textFormat = box->textFormat();
+    for (QAbstractButton *button : box->buttons())
+        seen.buttons << button->text();
+    return seen;
+}
+
 // Records the next message box and clicks the button with the given text (an empty
 // text presses Escape-equivalent: the box is rejected).
 inline void answerNextMessageBox(MessageSeen *seen, const QString &buttonText = QString(),
@@ -139,14 +180,7 @@ inline void answerNextMessageBox(MessageSeen *seen, const QString &buttonText = 
                 dialog->reject();
             return;
         }
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->informativeText = box->informativeText();
-        seen->icon = box->icon();
-        seen->textFormat = box->textFormat();
-        for (QAbstractButton *button : box->buttons())
-            seen->buttons << button->text();
+        *seen = readMessageBox(box);
         for (QAbstractButton *button : box->buttons()) {
             if (!buttonText.isEmpty() && button->text() == buttonText) {
                 button->click();
@@ -422,6 +456,44 @@ public:
 
 private:
     QTimer timer;
+};
+
+// Lets the process write no more than a few bytes into any file, as a full disk
+// would (as root no permission stops a write, but a file size limit does), with the
+// kernel's signal for it turned into a plain short write. The limit is lifted when
+// the guard goes.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit() { getrlimit(RLIMIT_FSIZE, &saved); }
+    explicit FileSizeLimit(rlim_t bytes) : FileSizeLimit() { impose(bytes); }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    void impose(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        if (!active)
+            std::signal(SIGXFSZ, previousHandler);
+    }
+    void lift()
+    {
+        if (!active)
+            return;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        active = false;
+    }
+    bool isActive() const { return active; }
+
+private:
+    rlimit saved {};
+    void (*previousHandler)(int) = SIG_DFL;
+    bool active = false;
 };
 
 } // namespace testHelpers

@@ -1,4 +1,5 @@
 #include "gaugedata.h"
+#include "testhelpers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,26 +14,6 @@
 #include <cstring>
 #include <limits>
 #include <utility>
-
-// Lets QCOMPARE show both records when they differ, including what the JSON
-// form hides (alpha, invalid colours, every font property).
-char *toString(const gaugeData &data)
-{
-    QByteArray text = QJsonDocument(data.toJson()).toJson(QJsonDocument::Compact);
-    auto color = [&text](const char *label, const QColor &c) {
-        text += ' ';
-        text += label;
-        text += '=';
-        text += c.isValid() ? c.name(QColor::HexArgb).toLatin1() : QByteArray("invalid");
-    };
-    for (const QColor &c : data.divisionColor)
-        color("division", c);
-    for (const QColor &c : data.arcColor)
-        color("arc", c);
-    color("tick", data.tickColor);
-    text += " font=" + data.tickFont.toString().toUtf8();
-    return qstrdup(text.constData());
-}
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The main window's live controls: the state the window starts in, how each group
 // of controls writes the edited layer, and the colour and font pickers driven
 // through their real dialogs.
-#include "renderarea.h"
-#include "testhelpers.h"
-#include "window.h"
+#include "windowtesthelpers.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -12,7 +10,6 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,17 +22,13 @@
 #include <functional>
 #include <memory>
 
-// Lets QCOMPARE show both records when they differ.
-char *toString(const gaugeData &data)
-{
-    QByteArray text = QJsonDocument(data.toJson()).toJson(QJsonDocument::Compact);
-    text += " font=" + data.tickFont.toString().toUtf8();
-    return qstrdup(text.constData());
-}
-
 namespace {
 
+using testHelpers::addLayerNamed;
 using testHelpers::namedChild;
+using testHelpers::openWindow;
+using testHelpers::preview;
+using testHelpers::unlikeStartUp;
 
 // The groups of controls that each have one slot writing all their fields.
 enum class Group { Angles, Caps, Divisions1, Divisions2, Divisions3, Arc1, Arc2, Arc3, Arc4, Ticks };
@@ -52,20 +45,6 @@ Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(ColorField)
 
 namespace {
-
-std::unique_ptr<Window> openWindow()
-{
-    auto window = std::make_unique<Window>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    return window;
-}
-
-RenderArea *preview(const Window &window)
-{
-    return window.findChild<RenderArea *>();
-}
 
 // Copies the fields that one group of controls shows from `from` into `to`.
 void copyGroup(gaugeData &to, const gaugeData &from, Group group)
@@ -116,43 +95,6 @@ void copyGroup(gaugeData &to, const gaugeData &from, Group group)
         to.tickColor = from.tickColor;
         break;
     }
-}
-
-// A layer unlike the start-up form in every field, so that a test can tell exactly
-// which fields a slot took from the controls.
-gaugeData unlikeStartUp()
-{
-    gaugeData d;
-    d.startAngle = -45;
-    d.angleLength = 270;
-    d.bias = 0.2;
-    d.midpointBias = true;
-    d.roundedTickCaps = true;
-    for (int i = 0; i < 3; ++i) {
-        d.divisionCount[i] = 10 + i;
-        d.divisionInnerRadius[i] = 0.125 * (i + 1);
-        d.divisionOuterRadius[i] = 0.5 + 0.125 * i;
-        d.divisionWidth[i] = 2 + i;
-        d.divisionColor[i] = QColor(10, 20, 30 + i);
-    }
-    d.roundedArcCaps = true;
-    for (int i = 0; i < 4; ++i) {
-        d.arcStartAngle[i] = 11 + i;
-        d.arcAngleLength[i] = 33 + i;
-        d.arcRadius[i] = 0.5 + 0.125 * i;
-        d.arcWidth[i] = 7 + i;
-        d.arcColor[i] = QColor(40, 50, 60 + i);
-    }
-    d.tickEnabled = false;
-    d.tickStart = 5;
-    d.tickIncrement = 3;
-    d.tickDecimalPlaces = 1;
-    d.tickRadius = 0.5;
-    d.tickRotate = true;
-    d.tickSkipFirst = true;
-    d.tickFont = QFont(QStringLiteral("DejaVu Serif"), 13);
-    d.tickColor = QColor(70, 80, 90);
-    return d;
 }
 
 // Clicks a check box inside its own hit area: the boxes stand right to left and can
@@ -505,8 +447,7 @@ void TestWindowControls::colourPicker()
     auto *colorButton = namedChild<QToolButton>(window.get(), button);
 
     // A second layer, which the choice must leave alone.
-    testHelpers::answerNextInputDialog(QStringLiteral("Other"));
-    QTest::mouseClick(namedChild<QPushButton>(window.get(), "AddLayerButton"), Qt::LeftButton);
+    addLayerNamed(*window, QStringLiteral("Other"));
     QCOMPARE(area->layers.size(), 2);
     const gaugeData other = area->layers.at(1);
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -20,23 +19,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <csignal>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include <sys/resource.h>
-
 namespace {
 
-template<typename T>
-T *child(const QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
+using testHelpers::FileDialogSeen;
+using testHelpers::FileSizeLimit;
+using testHelpers::namedChild;
 
 QByteArray readFile(const QString &path)
 {
@@ -52,17 +43,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// What a file dialog showed while it was open.
-struct DialogSeen
-{
-    bool shown = false;
-    QString title;
-    QStringList nameFilters;
-    QString defaultSuffix;
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
-    QString directory;
-};
-
 // Hooks into the answer of a file dialog: beforeAccept runs inside the dialog once the
 // path is chosen, afterAccept once the dialog has closed but before the command that
 // opened it carries on.
@@ -73,28 +53,15 @@ struct DialogSteps
     std::function<void()> afterAccept;
 };
 
-// Answers the next file dialog as a user would: chooses path and accepts, or cancels
-// when path is empty.
-void answerFileDialog(const QString &path, DialogSeen *seen = nullptr,
-                      const DialogSteps &steps = DialogSteps())
+// Answers the next file dialog as a user would, choosing path and accepting, and runs
+// the steps on the way: for the tests that change the world while the dialog closes.
+void answerFileDialog(const QString &path, const DialogSteps &steps)
 {
-    testHelpers::onNextModal([path, seen, steps](QWidget *modal) {
+    testHelpers::onNextModal([path, steps](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog) {
             if (auto *other = qobject_cast<QDialog *>(modal))
                 other->reject();
-            return;
-        }
-        if (seen) {
-            seen->shown = true;
-            seen->title = dialog->windowTitle();
-            seen->nameFilters = dialog->nameFilters();
-            seen->defaultSuffix = dialog->defaultSuffix();
-            seen->acceptMode = dialog->acceptMode();
-            seen->directory = dialog->directory().absolutePath();
-        }
-        if (path.isEmpty()) {
-            dialog->reject();
             return;
         }
         dialog->selectFile(path);
@@ -125,14 +92,7 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || qobject_cast<QFileDialog *>(box->parentWidget()))
                 return;
-            testHelpers::MessageSeen message;
-            message.shown = true;
-            message.title = box->windowTitle();
-            message.text = box->text();
-            message.icon = box->icon();
-            for (QAbstractButton *button : box->buttons())
-                message.buttons << button->text();
-            seen << message;
+            seen << testHelpers::readMessageBox(box);
             if (QAbstractButton *button = box->escapeButton())
                 button->click();
             else
@@ -166,56 +126,19 @@ void verifyUnableToOpen(const MessageBoxes &boxes)
     QVERIFY(!message.text.isEmpty());
 }
 
-// Lets the process write no more than a few bytes into any file, as a full disk
-// would, with the kernel's signal for it turned into a plain short write.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit() { getrlimit(RLIMIT_FSIZE, &saved); }
-    ~FileSizeLimit() { lift(); }
-    void impose(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    void lift()
-    {
-        if (!active)
-            return;
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-        active = false;
-    }
-    bool isActive() const { return active; }
-
-private:
-    rlimit saved {};
-    void (*previousHandler)(int) = SIG_DFL;
-    bool active = false;
-};
-
 // Saves through the export button into path; returns the message boxes that appeared.
 QStringList runExport(Window &window, const char *button, const QString &path)
 {
     MessageBoxes boxes;
-    answerFileDialog(path);
-    child<QPushButton>(&window, button)->click();
+    testHelpers::answerNextFileDialog(path);
+    namedChild<QPushButton>(&window, button)->click();
     return boxes.titles();
 }
 
 void addLayerNamed(Window &window, const QString &name)
 {
-    testHelpers::onNextModal([name](QWidget *modal) {
-        if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-            input->setTextValue(name);
-            input->accept();
-        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
-            other->reject();
-        }
-    });
-    child<QPushButton>(&window, "AddLayerButton")->click();
+    testHelpers::answerNextInputDialog(name);
+    namedChild<QPushButton>(&window, "AddLayerButton")->click();
 }
 
 // The default layer's keyframes: ticks 0 to 4 at 0 to 120 degrees. Its first angle
@@ -356,10 +279,10 @@ void TestWindowExport::saveDialog()
     QVERIFY(dir.isValid());
     Window window;
 
-    DialogSeen seen;
+    FileDialogSeen seen;
     MessageBoxes boxes;
-    answerFileDialog(dir.filePath(QStringLiteral("gauge")), &seen);
-    child<QPushButton>(&window, button.constData())->click();
+    testHelpers::answerNextFileDialog(dir.filePath(QStringLiteral("gauge")), &seen);
+    namedChild<QPushButton>(&window, button.constData())->click();
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, caption);
@@ -398,7 +321,7 @@ void TestWindowExport::cancelledDialogWritesNothing()
             any->reject();
     });
     MessageBoxes boxes;
-    child<QPushButton>(&window, button.constData())->click();
+    namedChild<QPushButton>(&window, button.constData())->click();
 
     QVERIFY(shown);
     QCOMPARE(boxes.titles(), QStringList());
@@ -419,7 +342,7 @@ void TestWindowExport::svgViewBoxAndTitle()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    child<QSpinBox>(&window, "pngSizeSpinBox")->setValue(size);
+    namedChild<QSpinBox>(&window, "pngSizeSpinBox")->setValue(size);
     const QString path = dir.filePath(QStringLiteral("gauge.svg"));
     QCOMPARE(runExport(window, "saveSVGButton", path), QStringList());
 
@@ -471,7 +394,7 @@ void TestWindowExport::pngSizeAndTicks()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    child<QSpinBox>(&window, "pngSizeSpinBox")->setValue(size);
+    namedChild<QSpinBox>(&window, "pngSizeSpinBox")->setValue(size);
     const QString path = dir.filePath(QStringLiteral("gauge.png"));
     QCOMPARE(runExport(window, "savePNGButton", path), QStringList());
 
@@ -508,9 +431,9 @@ void TestWindowExport::referenceAbsentFromExports()
 
     const QString picture = dir.filePath(QStringLiteral("reference.png"));
     QVERIFY(referencePicture(512).save(picture));
-    answerFileDialog(picture);
-    child<QPushButton>(&window, "loadReferenceButton")->click();
-    QVERIFY(!child<QLabel>(&window, "referenceLabel")->pixmap().isNull());
+    testHelpers::answerNextFileDialog(picture);
+    namedChild<QPushButton>(&window, "loadReferenceButton")->click();
+    QVERIFY(!namedChild<QLabel>(&window, "referenceLabel")->pixmap().isNull());
 
     QCOMPARE(runExport(window, "savePNGButton", dir.filePath("after.png")), QStringList());
     QCOMPARE(runExport(window, "saveSVGButton", dir.filePath("after.svg")), QStringList());
@@ -535,15 +458,15 @@ void TestWindowExport::referenceShownUnscaledAndCentred()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    auto *label = child<QLabel>(&window, "referenceLabel");
+    auto *label = namedChild<QLabel>(&window, "referenceLabel");
     const QString path = dir.filePath(QStringLiteral("reference.png"));
     const QImage picture = referencePicture(size);
     QVERIFY(picture.save(path));
 
     // Loading, clearing and loading again: each load shows the picture anew.
     for (int round = 0; round < 2; ++round) {
-        answerFileDialog(path);
-        child<QPushButton>(&window, "loadReferenceButton")->click();
+        testHelpers::answerNextFileDialog(path);
+        namedChild<QPushButton>(&window, "loadReferenceButton")->click();
         QCOMPARE(label->pixmap().size(), QSize(size, size));
 
         // What the label shows: the picture at its own size, centred on black.
@@ -554,7 +477,7 @@ void TestWindowExport::referenceShownUnscaledAndCentred()
         painter.end();
         QCOMPARE(label->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 
-        child<QPushButton>(&window, "clearReferenceButton")->click();
+        namedChild<QPushButton>(&window, "clearReferenceButton")->click();
         QVERIFY(label->pixmap().isNull());
         QImage black(512, 512, QImage::Format_RGB32);
         black.fill(Qt::black);
@@ -565,16 +488,16 @@ void TestWindowExport::referenceShownUnscaledAndCentred()
 void TestWindowExport::referenceDialog()
 {
     Window window;
-    DialogSeen seen;
-    answerFileDialog(QString(), &seen);
-    child<QPushButton>(&window, "loadReferenceButton")->click();
+    FileDialogSeen seen;
+    testHelpers::answerNextFileDialog(QString(), &seen);
+    namedChild<QPushButton>(&window, "loadReferenceButton")->click();
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Load Reference Image (512x512)"));
     QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("png Files (*.png)")});
     QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
     QCOMPARE(QDir(seen.directory).canonicalPath(),
              QDir(QCoreApplication::applicationDirPath()).canonicalPath());
-    QVERIFY(child<QLabel>(&window, "referenceLabel")->pixmap().isNull());
+    QVERIFY(namedChild<QLabel>(&window, "referenceLabel")->pixmap().isNull());
 }
 
 // A file that is no picture only leaves a debug message; the picture shown stays.
@@ -583,21 +506,21 @@ void TestWindowExport::unreadableReferenceKeepsPicture()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    auto *label = child<QLabel>(&window, "referenceLabel");
+    auto *label = namedChild<QLabel>(&window, "referenceLabel");
     const QString good = dir.filePath(QStringLiteral("good.png"));
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     QVERIFY(referencePicture(256).save(good));
     QVERIFY(writeFile(broken, "this is no picture\n"));
 
-    answerFileDialog(good);
-    child<QPushButton>(&window, "loadReferenceButton")->click();
+    testHelpers::answerNextFileDialog(good);
+    namedChild<QPushButton>(&window, "loadReferenceButton")->click();
     const QImage shown = label->pixmap().toImage();
     QVERIFY(!shown.isNull());
 
     MessageBoxes boxes;
     QTest::ignoreMessage(QtDebugMsg, "Failed to load image.");
-    answerFileDialog(broken);
-    child<QPushButton>(&window, "loadReferenceButton")->click();
+    testHelpers::answerNextFileDialog(broken);
+    namedChild<QPushButton>(&window, "loadReferenceButton")->click();
     QCOMPARE(boxes.titles(), QStringList());
     QCOMPARE(label->pixmap().toImage(), shown);
 }
@@ -616,7 +539,7 @@ void TestWindowExport::csvWorkedExample()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    child<QDoubleSpinBox>(&window, "gaugeStartAngleSpinBox")->setValue(30.0);
+    namedChild<QDoubleSpinBox>(&window, "gaugeStartAngleSpinBox")->setValue(30.0);
     const QString path = dir.filePath(QStringLiteral("keys.csv"));
     QCOMPARE(runExport(window, "saveKeyFrameButton", path), QStringList());
 
@@ -652,8 +575,8 @@ void TestWindowExport::csvRunningSum()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Window window;
-    child<QSpinBox>(&window, "tickCountDecimalPlacesSpinBox")->setValue(1);
-    child<QDoubleSpinBox>(&window, "tickCountIncrementSpinBox")->setValue(0.1);
+    namedChild<QSpinBox>(&window, "tickCountDecimalPlacesSpinBox")->setValue(1);
+    namedChild<QDoubleSpinBox>(&window, "tickCountIncrementSpinBox")->setValue(0.1);
     const QString path = dir.filePath(QStringLiteral("keys.csv"));
     QCOMPARE(runExport(window, "saveKeyFrameButton", path), QStringList());
 
@@ -738,7 +661,7 @@ void TestWindowExport::csvQuoting()
     QVERIFY(dir.isValid());
     Window window;
     addLayerNamed(window, QStringLiteral("Second"));
-    auto *list = child<QListWidget>(&window, "layerList");
+    auto *list = namedChild<QListWidget>(&window, "layerList");
     QCOMPARE(list->count(), 2);
     {
         // The list trims what is typed, but a loaded gauge may name its layers
@@ -767,8 +690,8 @@ void TestWindowExport::csvLayerWithoutPrimaryTicks()
     Window window;
     if (secondLayer)
         addLayerNamed(window, QStringLiteral("Second"));
-    QCOMPARE(child<QListWidget>(&window, "layerList")->currentRow(), 0);
-    child<QSpinBox>(&window, "gaugeDivisions1SpinBox")->setValue(0);
+    QCOMPARE(namedChild<QListWidget>(&window, "layerList")->currentRow(), 0);
+    namedChild<QSpinBox>(&window, "gaugeDivisions1SpinBox")->setValue(0);
     const QString path = dir.filePath(QStringLiteral("keys.csv"));
     QCOMPARE(runExport(window, "saveKeyFrameButton", path), QStringList());
 
@@ -794,8 +717,8 @@ void TestWindowExport::vanishedFolder()
     MessageBoxes boxes;
     DialogSteps steps;
     steps.beforeAccept = [folder] { QDir(folder).removeRecursively(); };
-    answerFileDialog(folder + QStringLiteral("/gauge.") + suffix, nullptr, steps);
-    child<QPushButton>(&window, button.constData())->click();
+    answerFileDialog(folder + QStringLiteral("/gauge.") + suffix, steps);
+    namedChild<QPushButton>(&window, button.constData())->click();
 
     verifyUnableToOpen(boxes);
     QVERIFY(!QFileInfo::exists(folder));
@@ -835,7 +758,7 @@ void TestWindowExport::incompleteWriteKeepsOlderFile()
     const QByteArray older = "an older export\n";
     QVERIFY(writeFile(path, older));
     Window window;
-    child<QSpinBox>(&window, "pngSizeSpinBox")->setValue(64);
+    namedChild<QSpinBox>(&window, "pngSizeSpinBox")->setValue(64);
 
     FileSizeLimit limit;
     MessageBoxes boxes;
@@ -843,8 +766,8 @@ void TestWindowExport::incompleteWriteKeepsOlderFile()
     steps.confirmReplace = true;
     if (diskFull)
         steps.afterAccept = [&limit] { limit.impose(8); };
-    answerFileDialog(path, nullptr, steps);
-    child<QPushButton>(&window, button.constData())->click();
+    answerFileDialog(path, steps);
+    namedChild<QPushButton>(&window, button.constData())->click();
     QVERIFY(!diskFull || limit.isActive());
     limit.lift();
 

@@ -8,16 +8,13 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace testHelpers;
 
@@ -65,30 +62,6 @@ QByteArray olderForm(double startAngle)
     return parts.join(',').toUtf8();
 }
 
-// A save that the file system refuses half-way: as root no permission stops a write,
-// but a file size limit does.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved {};
-    void (*previousHandler)(int) = nullptr;
-};
-
 } // namespace
 
 class tst_WindowFiles : public QObject
@@ -127,6 +100,7 @@ private:
     QListWidget *layerList() { return control<QListWidget>("layerList"); }
     QStringList layerNames();
     void makeCurrentLayerModified();
+    void addLayer(const QString &name);
     void loadThroughDialog(const QString &path);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -166,6 +140,12 @@ void tst_WindowFiles::makeCurrentLayerModified()
     QVERIFY(!preview()->activeGauge.isDefault());
 }
 
+void tst_WindowFiles::addLayer(const QString &name)
+{
+    answerNextInputDialog(name);
+    control<QPushButton>("AddLayerButton")->click();
+}
+
 void tst_WindowFiles::loadThroughDialog(const QString &path)
 {
     FileDialogSeen seen;
@@ -181,12 +161,7 @@ void tst_WindowFiles::saveGaugeWritesEveryLayer()
 {
     control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->setValue(30);
     layerList()->item(0)->setText("Dial");
-    onNextModal([](QWidget *modal) {
-        auto *input = qobject_cast<QInputDialog *>(modal);
-        input->setTextValue("Needle ring");
-        input->accept();
-    });
-    control<QPushButton>("AddLayerButton")->click();
+    addLayer("Needle ring");
 
     FileDialogSeen seen;
     const QString typed = temp->filePath("panel");  // no suffix: the dialog adds it
@@ -210,12 +185,7 @@ void tst_WindowFiles::saveGaugeWritesEveryLayer()
 
 void tst_WindowFiles::saveLayerWritesTheCurrentLayer()
 {
-    onNextModal([](QWidget *modal) {
-        auto *input = qobject_cast<QInputDialog *>(modal);
-        input->setTextValue("Second");
-        input->accept();
-    });
-    control<QPushButton>("AddLayerButton")->click();
+    addLayer("Second");
     layerList()->setCurrentRow(1);
     control<QSpinBox>("gaugeDivisions1SpinBox")->setValue(9);
 
@@ -305,12 +275,7 @@ void tst_WindowFiles::loadOverDefaultLayer()
     QFETCH(QString, expectedName);
 
     // A second, modified row stays as it is while the default current row is replaced.
-    onNextModal([](QWidget *modal) {
-        auto *input = qobject_cast<QInputDialog *>(modal);
-        input->setTextValue("Other");
-        input->accept();
-    });
-    control<QPushButton>("AddLayerButton")->click();
+    addLayer("Other");
     preview()->layers[1].tickStart = 7;
 
     const QString path = temp->filePath("boost gauge.gauge");
@@ -353,12 +318,7 @@ void tst_WindowFiles::loadAsksWhenModified()
 
 void tst_WindowFiles::loadAddsNumberedLayers()
 {
-    onNextModal([](QWidget *modal) {
-        auto *input = qobject_cast<QInputDialog *>(modal);
-        input->setTextValue("Top");
-        input->accept();
-    });
-    control<QPushButton>("AddLayerButton")->click();
+    addLayer("Top");
     makeCurrentLayerModified();
 
     const QString path = temp->filePath("trio.gauge");
@@ -379,12 +339,7 @@ void tst_WindowFiles::loadAddsNumberedLayers()
 
 void tst_WindowFiles::loadOverwritesCurrentLayer()
 {
-    onNextModal([](QWidget *modal) {
-        auto *input = qobject_cast<QInputDialog *>(modal);
-        input->setTextValue("Top");
-        input->accept();
-    });
-    control<QPushButton>("AddLayerButton")->click();
+    addLayer("Top");
     makeCurrentLayerModified();
 
     const QString path = temp->filePath("trio.gauge");

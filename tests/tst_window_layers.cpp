@@ -1,13 +1,10 @@
 // The main window's layer list: adding, removing, renaming and selecting layers,
 // with the preview's layers and the controls kept in step.
-#include "renderarea.h"
-#include "testhelpers.h"
-#include "window.h"
+#include "windowtesthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,17 +16,12 @@
 #include <functional>
 #include <memory>
 
-// Lets QCOMPARE show both records when they differ.
-char *toString(const gaugeData &data)
-{
-    QByteArray text = QJsonDocument(data.toJson()).toJson(QJsonDocument::Compact);
-    text += " font=" + data.tickFont.toString().toUtf8();
-    return qstrdup(text.constData());
-}
-
 namespace {
 
+using testHelpers::addLayerNamed;
 using testHelpers::namedChild;
+using testHelpers::openWindow;
+using testHelpers::preview;
 
 // One numeric field of a layer, read and written as a double.
 struct Field
@@ -44,20 +36,6 @@ Q_DECLARE_METATYPE(Field)
 
 namespace {
 
-std::unique_ptr<Window> openWindow()
-{
-    auto window = std::make_unique<Window>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    return window;
-}
-
-RenderArea *preview(const Window &window)
-{
-    return window.findChild<RenderArea *>();
-}
-
 QListWidget *layerList(const Window &window)
 {
     return namedChild<QListWidget>(&window, QStringLiteral("layerList"));
@@ -68,12 +46,9 @@ QDoubleSpinBox *doubleBox(const Window &window, const char *name)
     return namedChild<QDoubleSpinBox>(&window, QLatin1String(name));
 }
 
-// Adds a layer the way the user does: the button, then a name typed into the prompt.
-void addLayerNamed(Window &window, const QString &name)
+void clickButton(Window &window, const QString &name)
 {
-    testHelpers::answerNextInputDialog(name);
-    QTest::mouseClick(namedChild<QPushButton>(&window, QStringLiteral("AddLayerButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&window, name), Qt::LeftButton);
 }
 
 void clickRow(QListWidget *list, int row)
@@ -144,40 +119,16 @@ gaugeData shownRecord(const Window &window)
     return d;
 }
 
-// A layer, as a loaded file could bring it, unlike the defaults in every field and
-// within every control's range, so that the controls can show it exactly.
+// A layer, as a loaded file could bring it, unlike the defaults in every field; its
+// arc lengths and tick numbers have fractions, which the controls must show exactly.
 gaugeData loadedLayer()
 {
-    gaugeData d;
-    d.startAngle = -45;
-    d.angleLength = 270;
-    d.bias = 0.2;
-    d.midpointBias = true;
-    d.roundedTickCaps = true;
-    for (int i = 0; i < 3; ++i) {
-        d.divisionCount[i] = 10 + i;
-        d.divisionInnerRadius[i] = 0.125 * (i + 1);
-        d.divisionOuterRadius[i] = 0.5 + 0.125 * i;
-        d.divisionWidth[i] = 2 + i;
-        d.divisionColor[i] = QColor(10, 20, 30 + i);
-    }
-    d.roundedArcCaps = true;
-    for (int i = 0; i < 4; ++i) {
-        d.arcStartAngle[i] = 11 + i;
+    gaugeData d = testHelpers::unlikeStartUp();
+    for (int i = 0; i < 4; ++i)
         d.arcAngleLength[i] = 33.5 + i;
-        d.arcRadius[i] = 0.5 + 0.125 * i;
-        d.arcWidth[i] = 7 + i;
-        d.arcColor[i] = QColor(40, 50, 60 + i);
-    }
-    d.tickEnabled = false;
     d.tickStart = 0.25;
     d.tickIncrement = 2.75;
     d.tickDecimalPlaces = 2;
-    d.tickRadius = 0.5;
-    d.tickRotate = true;
-    d.tickSkipFirst = true;
-    d.tickFont = QFont(QStringLiteral("DejaVu Serif"), 13);
-    d.tickColor = QColor(70, 80, 90);
     return d;
 }
 
@@ -247,8 +198,7 @@ void TestWindowLayers::addLayer()
 
     testHelpers::InputSeen seen;
     testHelpers::answerNextInputDialog(typed, accept, &seen);
-    QTest::mouseClick(namedChild<QPushButton>(window.get(), QStringLiteral("AddLayerButton")),
-                      Qt::LeftButton);
+    clickButton(*window, QStringLiteral("AddLayerButton"));
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("New Layer"));
     QCOMPARE(seen.label, QStringLiteral("Layer name:"));
@@ -291,8 +241,7 @@ void TestWindowLayers::removeRefusedForOnlyLayer()
 
     testHelpers::MessageSeen seen;
     testHelpers::answerNextMessageBox(&seen);
-    QTest::mouseClick(namedChild<QPushButton>(window.get(), QStringLiteral("RemoveLayerButton")),
-                      Qt::LeftButton);
+    clickButton(*window, QStringLiteral("RemoveLayerButton"));
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Remove Layer"));
@@ -347,8 +296,7 @@ void TestWindowLayers::removeLayer()
     clickRow(list, removed);
     QCOMPARE(list->currentRow(), removed);
 
-    QTest::mouseClick(namedChild<QPushButton>(window.get(), QStringLiteral("RemoveLayerButton")),
-                      Qt::LeftButton);
+    clickButton(*window, QStringLiteral("RemoveLayerButton"));
 
     QCOMPARE(names(list), remaining);
     QCOMPARE(area->layers.size(), remaining.size());
