@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonDocument>
@@ -115,10 +117,35 @@ inline void cancelModalDrivers()
     qDeleteAll(modalDrivers()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly));
 }
 
+// Fails the running test at once with what a dialog driver met, so that a dialog
+// that cannot be answered shows up as a reason rather than as a deadline run out.
+inline void failDriver(const QString &message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+// A dialog as a failure message names it: its kind and title, and what it holds.
+inline QString describeDialog(const QWidget *modal)
+{
+    if (!modal)
+        return QStringLiteral("no dialog");
+    QString text = QStringLiteral("%1 \"%2\"").arg(QLatin1String(modal->metaObject()->className()),
+                                                 modal->windowTitle());
+    if (auto *box = qobject_cast<const QMessageBox *>(modal))
+        text += QStringLiteral(" saying \"%1\"").arg(box->text());
+    if (auto *dialog = qobject_cast<const QFileDialog *>(modal)) {
+        const auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        text += QStringLiteral(" in %1 with the name box holding \"%2\"")
+                    .arg(dialog->directory().absolutePath(), nameBox ? nameBox->text() : QString());
+    }
+    return text;
+}
+
 // Runs action on the next modal dialog that opens and that matches (any, when no
 // filter is given), from inside its own event loop: call it before the code that
-// opens the dialog. A dialog still open after the deadline is rejected so that a
-// failing test cannot hang.
+// opens the dialog. A dialog that does not match and is still open at the deadline
+// fails the test and is rejected, so that a failing test can neither hang nor wait
+// in silence.
 inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 10000,
                         std::function<bool(QWidget *)> matches = {})
 {
@@ -134,11 +161,55 @@ inline void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 1
         } else if (deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
+            if (modal && modal != before)
+                failDriver(QStringLiteral("a dialog driver found only %1 open")
+                               .arg(describeDialog(modal)));
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
         }
     });
     timer->start(10);
+}
+
+// Chooses path in a file dialog so that accepting it takes exactly that file, and
+// says so when the dialog would take another. selectFile() moves the dialog into
+// the file's folder, but leaves the name box alone while that box has keyboard
+// focus, and focus arrives whenever the platform activates the dialog; so the
+// whole path is written into the box as well, which is what the dialog reads.
+inline bool chooseFile(QFileDialog *dialog, const QString &path)
+{
+    dialog->selectFile(path);
+    auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!nameBox) {
+        failDriver(QStringLiteral("%1 has no name box").arg(describeDialog(dialog)));
+        return false;
+    }
+    nameBox->setText(path);
+    const QString chosen = QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath();
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    if (chosen == wanted
+        || (!dialog->defaultSuffix().isEmpty()
+            && chosen == wanted + QLatin1Char('.') + dialog->defaultSuffix()))
+        return true;
+    failDriver(QStringLiteral("%1 would take \"%2\" instead of \"%3\"")
+                   .arg(describeDialog(dialog), chosen, wanted));
+    return false;
+}
+
+// Accepts a file dialog whose file has been chosen and checks that it closed:
+// a dialog still open now neither took the file nor asked anything, so the test
+// fails with what it held, and the dialog is rejected rather than left waiting.
+// keptOpen tells that an answer of the test's own (No to replacing) kept it open.
+inline void acceptFileDialog(QFileDialog *dialog, const std::function<bool()> &keptOpen = {})
+{
+    QPointer<QFileDialog> guard(dialog);
+    static_cast<QDialog *>(dialog)->accept();
+    if (!guard || !guard->isVisible())
+        return;
+    if (!keptOpen || !keptOpen())
+        failDriver(QStringLiteral("%1 stayed open after it was accepted")
+                       .arg(describeDialog(guard)));
+    guard->reject();
 }
 
 // What a message box said, captured while it was open.
@@ -212,11 +283,6 @@ inline void answerNextFileDialog(const QString &path, FileDialogSeen *seen = nul
 {
     onNextModal([path, seen, replaceAnswer](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(modal))
-                other->reject();
-            return;
-        }
         if (seen) {
             seen->shown = true;
             seen->title = dialog->windowTitle();
@@ -225,35 +291,32 @@ inline void answerNextFileDialog(const QString &path, FileDialogSeen *seen = nul
             seen->defaultSuffix = dialog->defaultSuffix();
             seen->acceptMode = dialog->acceptMode();
         }
-        if (path.isEmpty()) {
+        if (path.isEmpty() || !chooseFile(dialog, path)) {
             dialog->reject();
             return;
         }
-        // The replace question is a message box on top of the dialog itself; only
-        // that box is answered here, so later boxes stay for the test to read.
-        // An answer that keeps the dialog open (No) is followed by cancelling it.
-        auto *timer = new QTimer(modalDrivers());
-        QPointer<QFileDialog> guard(dialog);
-        auto answered = std::make_shared<bool>(false);
-        QObject::connect(timer, &QTimer::timeout, [timer, guard, replaceAnswer, answered] {
+        // The replace question is a message box on top of the dialog itself, open
+        // while accept() runs; only that box is answered here, so later boxes stay
+        // for the test to read.
+        QTimer question;
+        bool answered = false;
+        QObject::connect(&question, &QTimer::timeout, [&question, dialog, replaceAnswer, &answered] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (guard && box && box->parentWidget() == guard) {
-                for (QAbstractButton *button : box->buttons())
-                    if (button->text() == replaceAnswer)
-                        button->click();
-                *answered = true;
+            if (!box || box->parentWidget() != dialog)
                 return;
-            }
-            if (guard && guard->isVisible() && !*answered)
-                return;
-            if (guard && guard->isVisible())
-                guard->reject();
-            timer->stop();
-            timer->deleteLater();
+            question.stop();
+            answered = true;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == replaceAnswer) {
+                    button->click();
+                    return;
+                }
+            failDriver(QStringLiteral("%1 has no button \"%2\"")
+                           .arg(describeDialog(box), replaceAnswer));
+            box->reject();
         });
-        timer->start(10);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        question.start(10);
+        acceptFileDialog(dialog, [&answered] { return answered; });
     }, 10000, [](QWidget *modal) { return qobject_cast<QFileDialog *>(modal) != nullptr; });
 }
 

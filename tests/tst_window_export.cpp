@@ -60,11 +60,16 @@ void answerFileDialog(const QString &path, const DialogSteps &steps)
     testHelpers::onNextModal([path, steps](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog) {
+            testHelpers::failDriver(QStringLiteral("a file dialog was awaited, %1 opened")
+                                        .arg(testHelpers::describeDialog(modal)));
             if (auto *other = qobject_cast<QDialog *>(modal))
                 other->reject();
             return;
         }
-        dialog->selectFile(path);
+        if (!testHelpers::chooseFile(dialog, path)) {
+            dialog->reject();
+            return;
+        }
         if (steps.beforeAccept)
             steps.beforeAccept();
         // A save dialog asks before it replaces a file, in a box of its own.
@@ -73,7 +78,7 @@ void answerFileDialog(const QString &path, const DialogSteps &steps)
                 if (auto *box = qobject_cast<QMessageBox *>(question))
                     box->button(QMessageBox::Yes)->click();
             });
-        static_cast<QDialog *>(dialog)->accept();
+        testHelpers::acceptFileDialog(dialog);
         if (steps.afterAccept)
             steps.afterAccept();
     });
@@ -316,7 +321,7 @@ void TestWindowExport::cancelledDialogWritesNothing()
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         shown = dialog != nullptr;
         if (dialog)
-            dialog->selectFile(path);
+            testHelpers::chooseFile(dialog, path);
         if (auto *any = qobject_cast<QDialog *>(modal))
             any->reject();
     });

@@ -77,6 +77,7 @@ private slots:
     void saveAsksBeforeReplacing();
     void failedSaveKeepsTheOldFile();
     void saveIntoVanishedFolder();
+    void saveWhileTheNameBoxHasFocus();
 
     void loadOverDefaultLayer_data();
     void loadOverDefaultLayer();
@@ -246,17 +247,44 @@ void tst_WindowFiles::saveIntoVanishedFolder()
     MessageSeen error;
     onNextModal([folder, path, &error](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        dialog->selectFile(path);
+        if (!chooseFile(dialog, path)) {
+            dialog->reject();
+            return;
+        }
         QDir(folder).removeRecursively();
         answerNextMessageBox(&error, "OK");
-        static_cast<QDialog *>(dialog)->accept();
-    });
+        acceptFileDialog(dialog);
+    }, 10000, [](QWidget *modal) { return qobject_cast<QFileDialog *>(modal) != nullptr; });
     control<QPushButton>("saveButton")->click();
 
     QVERIFY(error.shown);
     QCOMPARE(error.title, QStringLiteral("Unable to open file"));
     QCOMPARE(error.buttons, QStringList{"OK"});
     QVERIFY(!QFile::exists(path));
+}
+
+// However early or late the platform activates the dialog, the file chosen is the
+// one saved: here the name box has keyboard focus before the file is chosen, which
+// is when the dialog's own selectFile() leaves the box as it was.
+void tst_WindowFiles::saveWhileTheNameBoxHasFocus()
+{
+    const QString path = temp->filePath("focused.gauge");
+    bool focused = false;
+    onNextModal([path, &focused](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *nameBox = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QApplication::setActiveWindow(dialog);
+        nameBox->setFocus(Qt::OtherFocusReason);
+        focused = nameBox->hasFocus();
+        if (chooseFile(dialog, path))
+            acceptFileDialog(dialog);
+        else
+            dialog->reject();
+    }, 10000, [](QWidget *modal) { return qobject_cast<QFileDialog *>(modal) != nullptr; });
+    control<QPushButton>("saveButton")->click();
+
+    QVERIFY(focused);
+    QCOMPARE(readGauge(path).size(), 1);
 }
 
 void tst_WindowFiles::loadOverDefaultLayer_data()
