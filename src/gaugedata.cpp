@@ -1,5 +1,6 @@
 #include "gaugedata.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -323,4 +324,18 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
                                 "from an earlier version either."));
     layers->append(layer);
     return true;
+}
+
+gaugeFile::ReadStatus gaugeFile::readFile(const QString &path, QList<gaugeLayer> *layers,
+                                          QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return ReadStatus::CannotOpen;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return read(bytes, layers, error) ? ReadStatus::Read : ReadStatus::NotAGauge;
 }

@@ -63,6 +63,11 @@ struct gaugeLayer
 namespace gaugeFile {
 QByteArray write(const QList<gaugeLayer> &layers);
 bool read(const QByteArray &data, QList<gaugeLayer> *layers, QString *error = nullptr);
+
+// Why a gauge file on disk gave no layers: it could not be opened, or what it holds
+// is no gauge. The reason goes to error either way.
+enum class ReadStatus { Read, CannotOpen, NotAGauge };
+ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr);
 }
 
 #endif // GAUGEDATA_H

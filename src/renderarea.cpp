@@ -365,6 +365,11 @@ double RenderArea::applyBias(double t, double bias, bool midpoint)
 
 void RenderArea::paint(QPainter &painter, int size)
 {
+    paintLayers(painter, layers, size);
+}
+
+void RenderArea::paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size)
+{
     painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -379,7 +384,7 @@ void RenderArea::paint(QPainter &painter, int size)
         drawLayer(painter, layer);
 }
 
-QList<QPointF> RenderArea::layerKeyframes(const gaugeData &data) const
+QList<QPointF> RenderArea::layerKeyframes(const gaugeData &data)
 {
     QList<QPointF> keyframes;
     const int c0 = boundedCounts(data).primary;

@@ -26,7 +26,7 @@ constexpr double maxFontPointSize = 1000.0;  // a label box is 100 units wide
 }
 
 // The live preview. It owns the settings of every layer and draws them; the
-// image exports draw through the same paint().
+// image exports draw through the same paintLayers().
 class RenderArea : public QWidget
 {
     Q_OBJECT
@@ -40,9 +40,11 @@ public:
 
     // Draws all layers, scaled so that the 512-unit drawing space covers size device units.
     void paint(QPainter &painter, int size);
+    // The same drawing of any layers, for exports made without a preview.
+    static void paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size);
     static double applyBias(double t, double bias, bool midpoint);
     // Value (x) and gauge angle (y) of every primary tick of one layer.
-    QList<QPointF> layerKeyframes(const gaugeData &data) const;
+    static QList<QPointF> layerKeyframes(const gaugeData &data);
 
     gaugeData activeGauge;
     QList<gaugeData> layers;

@@ -1,31 +1,25 @@
 #include "window.h"
+#include "gaugeexport.h"
 #include "renderarea.h"
 
-#include <QBuffer>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
-#include <QImage>
-#include <QImageWriter>
 #include <QInputDialog>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSvgGenerator>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -48,57 +42,6 @@ const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST
 void showUnableToOpen(QWidget *parent, const QString &reason)
 {
     QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
-}
-
-// Files are written beside their target and renamed over it only when complete, so
-// a full disk or a vanished folder never leaves a cut file in place of an old one.
-// Unbuffered, because flushing a buffer on commit() takes a short write for a
-// complete one.
-bool openForSaving(QWidget *parent, QSaveFile &file)
-{
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    showUnableToOpen(parent, file.errorString());
-    return false;
-}
-
-// A short write (a full disk) is no error by itself; the next write says why, so
-// keep writing until everything is out or a write fails.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
-QString writeFailureReason(const QFileDevice &file)
-{
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return Window::tr("The file could not be written completely.");
-}
-
-bool commitSaved(QWidget *parent, QSaveFile &file)
-{
-    if (file.commit())
-        return true;
-    showUnableToOpen(parent, file.errorString());
-    return false;
-}
-
-// Writes the whole file and puts it in place; reports why when it cannot.
-bool saveWhole(QWidget *parent, QSaveFile &file, const QByteArray &bytes)
-{
-    if (!writeAll(file, bytes)) {
-        showUnableToOpen(parent, writeFailureReason(file));
-        return false;
-    }
-    return commitSaved(parent, file);
 }
 
 // Colour buttons keep their colour as the background of their style sheet.
@@ -637,9 +580,11 @@ void Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &ti
     if (path.isEmpty())
         return;
 
-    QSaveFile file(path);
-    if (openForSaving(this, file) && saveWhole(this, file, gaugeFile::write(layers)))
+    QString error;
+    if (gaugeExport::writeFile(path, gaugeFile::write(layers), &error))
         getPresetsFromFolder();
+    else
+        showUnableToOpen(this, error);
 }
 
 void Window::loadGauge()
@@ -652,22 +597,20 @@ void Window::loadGauge()
 
 void Window::loadGaugeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showUnableToOpen(this, file.errorString());
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-
     QList<gaugeLayer> loaded;
     QString error;
     const QFileInfo info(path);
-    if (!gaugeFile::read(bytes, &loaded, &error)) {
+    switch (gaugeFile::readFile(path, &loaded, &error)) {
+    case gaugeFile::ReadStatus::CannotOpen:
+        showUnableToOpen(this, error);
+        return;
+    case gaugeFile::ReadStatus::NotAGauge:
         QMessageBox::warning(this, tr("Unable to load gauge"),
                              tr("%1 could not be read.\n\n%2").arg(info.fileName(), error),
                              QMessageBox::Ok);
         return;
+    case gaugeFile::ReadStatus::Read:
+        break;
     }
     applyLoadedLayers(loaded, info.completeBaseName());
 }
@@ -770,35 +713,6 @@ void Window::getPresetsFromFolder()
 
 // --- Exports ----------------------------------------------------------------
 
-namespace {
-
-// QString::number ignores the default locale, so the point is a full stop and no
-// group separators appear, whatever the user has chosen.
-QString csvNumber(double value)
-{
-    QString s = QString::number(value, 'f', 10);
-    if (!s.contains(QLatin1Char('.')))
-        return s;
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
-}
-
-QString csvField(const QString &name)
-{
-    const bool needsQuotes = name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
-                             || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'));
-    if (!needsQuotes)
-        return name;
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
-
 QString Window::askSaveFileName(const QString &caption, const QString &filter,
                                 const QString &suffix)
 {
@@ -819,31 +733,10 @@ void Window::saveSVG()
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
         return;
-    const int size = pngSizeSpinBox->value();
-
-    // The generator writes through a text stream that takes a short write for a
-    // complete one, so the drawing is made in memory and written with one checked write.
-    QBuffer drawing;
-    drawing.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&drawing);
-    generator.setSize(QSize(size, size));
-    generator.setViewBox(QRect(0, 0, size, size));
-    generator.setResolution(96);
-    generator.setTitle(tr("Tollenbrix 2 Gauge"));
-    generator.setDescription(tr("A gauge generated in Tollenbrix 2Saved to SVG."));
-
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        showUnableToOpen(this, tr("The SVG drawing could not be started."));
-        return;
-    }
-    renderArea->paint(painter, size);
-    painter.end();
-
-    QSaveFile file(fileName);
-    if (openForSaving(this, file))
-        saveWhole(this, file, drawing.data());
+    QString error;
+    const QByteArray drawing = gaugeExport::svg(renderArea->layers, pngSizeSpinBox->value(), &error);
+    if (drawing.isEmpty() || !gaugeExport::writeFile(fileName, drawing, &error))
+        showUnableToOpen(this, error);
 }
 
 void Window::savePNG()
@@ -853,36 +746,10 @@ void Window::savePNG()
                                              QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
-
-    // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
-    // edges, a dark fringe around every label on a light backdrop. The file still
-    // holds plain ARGB32.
-    QImage image(pngSizeSpinBox->value(), pngSizeSpinBox->value(),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter;
-    if (!painter.begin(&image)) {
-        showUnableToOpen(this, tr("The image could not be drawn."));
-        return;
-    }
-    renderArea->paint(painter, pngSizeSpinBox->value());
-    painter.end();
-
-    QSaveFile file(fileName);
-    if (!openForSaving(this, file))
-        return;
-    // The format is named, so the file holds a PNG whatever suffix was typed.
-    QImageWriter writer;
-    writer.setDevice(&file);
-    writer.setFormat("png");
-    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) {
-        // The PNG handler gives no reason of its own when the device refuses bytes.
-        showUnableToOpen(this, writer.error() == QImageWriter::UnknownError
-                                    ? writeFailureReason(file)
-                                    : writer.errorString());
-        return;
-    }
-    commitSaved(this, file);
+    QString error;
+    const QByteArray image = gaugeExport::png(renderArea->layers, pngSizeSpinBox->value(), &error);
+    if (image.isEmpty() || !gaugeExport::writeFile(fileName, image, &error))
+        showUnableToOpen(this, error);
 }
 
 void Window::saveKeyframes()
@@ -892,21 +759,9 @@ void Window::saveKeyframes()
                                              QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    QSaveFile file(fileName);
-    if (!openForSaving(this, file))
-        return;
-
-    const QLatin1Char endOfLine('\r');
-    QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
-    const QList<gaugeLayer> layers = collectLayers();
-    for (const gaugeLayer &layer : layers) {
-        const QString name = csvField(layer.name);
-        const QList<QPointF> keyframes = renderArea->layerKeyframes(layer.data);
-        for (const QPointF &keyframe : keyframes)
-            text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
-                    + csvNumber(keyframe.y()) + endOfLine;
-    }
-    saveWhole(this, file, text.toUtf8());
+    QString error;
+    if (!gaugeExport::writeFile(fileName, gaugeExport::keyframesCsv(collectLayers()), &error))
+        showUnableToOpen(this, error);
 }
 
 // --- Reference image --------------------------------------------------------

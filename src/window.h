@@ -3,6 +3,7 @@
 
 #include "gaugedata.h"
 #include "ui_window.h"
+#include "version.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,9 +11,6 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
-
-// The running version: application version, window title and update comparison.
-inline constexpr char applicationVersion[] = "2.2.0";
 
 class QListWidgetItem;
 class QNetworkAccessManager;
