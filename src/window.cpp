@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QDomElement>
@@ -20,6 +21,7 @@
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -679,19 +681,95 @@ void Window::presetChanged()
 
 // --- Working folders and presets --------------------------------------------
 
+namespace {
+
+const QString seededPresetsList = QStringLiteral("/seeded-presets");
+
+// Presets stay beside the executable wherever the person may write there: a build
+// folder, a portable or a staged install. A system install is read-only for its
+// users, who keep their presets in their own data folder instead.
+bool presetsBesideExecutable(const QString &applicationDir)
+{
+    const QFileInfo presets(applicationDir + presetsFolder);
+    if (presets.exists())
+        return presets.isDir() && presets.isWritable();
+    return QFileInfo(applicationDir).isWritable();
+}
+
+QStringList presetFileNames(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.endsWith(presetSuffix))
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList readSeededPresets(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 QString Window::dataDirectory(const QString &applicationDir)
 {
-    return applicationDir;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (presetsBesideExecutable(applicationDir) || own.isEmpty())
+        return applicationDir;
+    return own;
 }
 
+// Gauges and exports are the person's own documents; an install folder they cannot
+// write to is no place to start looking for them.
 QString Window::documentDirectory(const QString &applicationDir)
 {
-    return applicationDir;
+    if (presetsBesideExecutable(applicationDir))
+        return applicationDir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-// Presets are ordinary gauge files; the program ships none of its own.
+// With presets in the person's own folder, the presets installed beside the
+// executable are copied there once. The names already copied are listed beside that
+// folder, so a preset the person deleted stays deleted; a preset new in a later
+// version arrives once. A copy that fails is not listed and is tried again at the
+// next start.
 void Window::seedBundledPresets()
 {
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    if (dataDir == applicationDir)
+        return;
+    const QString bundledFolder = applicationDir + presetsFolder;
+    const QString userFolder = dataDir + presetsFolder;
+    const QString listPath = dataDir + seededPresetsList;
+    QStringList seeded = readSeededPresets(listPath);
+    bool changed = false;
+    for (const QString &name : presetFileNames(bundledFolder)) {
+        if (seeded.contains(name))
+            continue;
+        if (!QDir().mkpath(userFolder))
+            return;
+        const QString target = userFolder + name;
+        if (!QFileInfo::exists(target)) {
+            if (!QFile::copy(bundledFolder + name, target))
+                continue;
+            // The copy takes the installed file's permissions; the person's own
+            // preset must be theirs to change.
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        seeded.append(name);
+        changed = true;
+    }
+    if (changed)
+        gaugeExport::writeFile(listPath, (seeded.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // An entry shows the file name without its ".gauge", so that choosing it opens that
@@ -699,16 +777,10 @@ void Window::seedBundledPresets()
 // opened from an entry and are left out.
 void Window::getPresetsFromFolder()
 {
-    QStringList names;
-    QDirIterator it(dataDir + presetsFolder, QDir::Files);
-    while (it.hasNext()) {
-        const QString name = QFileInfo(it.next()).fileName();
-        if (name.endsWith(presetSuffix))
-            names.append(name.chopped(presetSuffix.size()));
-    }
+    const QStringList names = presetFileNames(dataDir + presetsFolder);
     presetComboBox->clear();
-    for (const QString &name : std::as_const(names))
-        presetComboBox->addItem(name);
+    for (const QString &name : names)
+        presetComboBox->addItem(name.chopped(presetSuffix.size()));
 }
 
 // --- Exports ----------------------------------------------------------------
