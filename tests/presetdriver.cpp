@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -42,6 +44,23 @@ QString dialogFolder(Window &window, const char *buttonName)
     return seen.shown ? seen.directory : QString();
 }
 
+// Types a bare file name into the next file dialog, as a person does, so that the
+// dialog's own folder decides where the file goes; returns that folder.
+void typeNameIntoNextFileDialog(const QString &name, QString *folder)
+{
+    onNextModal([name, folder](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *nameBox = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!nameBox) {
+            static_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        *folder = dialog->directory().absolutePath();
+        nameBox->setText(name);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,12 +79,12 @@ int main(int argc, char *argv[])
         out() << "preset: " << dialogFolder(window, "SaveLayerButton") << Qt::endl;
     } else if (command == QLatin1String("save") && args.size() == 2) {
         namedChild<QDoubleSpinBox>(&window, QStringLiteral("gaugeStartAngleSpinBox"))->setValue(-90);
-        FileDialogSeen seen;
-        answerNextFileDialog(args.at(1), &seen);
+        QString folder;
+        typeNameIntoNextFileDialog(args.at(1), &folder);
         namedChild<QPushButton>(&window, QStringLiteral("SaveLayerButton"))->click();
-        if (!seen.shown)
+        if (folder.isEmpty())
             return 2;
-        out() << "dialog: " << seen.directory << Qt::endl;
+        out() << "dialog: " << folder << Qt::endl;
         listPresets(window);
     } else {
         QTextStream(stderr) << "usage: presetdriver list | save NAME | folders" << Qt::endl;
