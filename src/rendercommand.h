@@ -1,0 +1,38 @@
+#ifndef RENDERCOMMAND_H
+#define RENDERCOMMAND_H
+
+#include <QString>
+#include <QStringList>
+
+// tollenbrix-render: one gauge file in, one export out, byte for byte what the
+// window writes for the same file.
+namespace renderCommand {
+
+inline constexpr char name[] = "tollenbrix-render";
+
+enum class Format { Png, Svg, Csv };
+
+struct Request
+{
+    QString gaugePath;
+    QString outputPath;  // "-" is standard output
+    Format format = Format::Png;
+    int size = 512;
+};
+
+// The process's exit status for each outcome.
+enum Status { Written = 0, UsageError = 1, UnreadableGauge = 2, UnwritableOutput = 3 };
+
+enum class Parsed { Request, Help, Version, Error };
+
+// Reads the command line (the program's name first). For Help and Version, message
+// is the text to print; for Error, the one-line reason, to be followed by usage.
+Parsed parse(const QStringList &arguments, Request *request, QString *message,
+             QString *usage = nullptr);
+
+// Reads the gauge and writes the export; on failure, error holds the one-line reason.
+Status render(const Request &request, QString *error);
+
+} // namespace renderCommand
+
+#endif // RENDERCOMMAND_H
