@@ -958,3 +958,7 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
 
     reply->deleteLater();
 }
+
+// Its meta-object lives here, so that programs using the library without the window
+// do not link it.
+#include "moc_window.cpp"
