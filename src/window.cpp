@@ -740,7 +740,8 @@ QString Window::documentDirectory(const QString &applicationDir)
 // executable are copied there once. The names already copied are listed beside that
 // folder, so a preset the person deleted stays deleted; a preset new in a later
 // version arrives once. A copy that fails is not listed and is tried again at the
-// next start.
+// next start. The folder itself is made even when there is nothing to copy, so that
+// saving a preset starts in it.
 void Window::seedBundledPresets()
 {
     const QString applicationDir = QCoreApplication::applicationDirPath();
@@ -749,13 +750,13 @@ void Window::seedBundledPresets()
     const QString bundledFolder = applicationDir + presetsFolder;
     const QString userFolder = dataDir + presetsFolder;
     const QString listPath = dataDir + seededPresetsList;
+    if (!QDir().mkpath(userFolder))
+        return;
     QStringList seeded = readSeededPresets(listPath);
     bool changed = false;
     for (const QString &name : presetFileNames(bundledFolder)) {
         if (seeded.contains(name))
             continue;
-        if (!QDir().mkpath(userFolder))
-            return;
         const QString target = userFolder + name;
         if (!QFileInfo::exists(target)) {
             if (!QFile::copy(bundledFolder + name, target))

@@ -88,6 +88,7 @@ private slots:
     void metainfoValidates();
     void firstStartSeedsTheUsersPresets();
     void deletedPresetStaysDeleted();
+    void deletedFolderComesBackEmpty();
     void savedPresetGoesToTheUsersFolder();
     void saveDialogsStartInTheUsersFolders();
 
@@ -320,6 +321,18 @@ void TestInstall::deletedPresetStaysDeleted()
     expected.removeOne("Clock");
     QCOMPARE(names, expected);
     QVERIFY(!QFileInfo::exists(userPresets() + "/Clock.gauge"));
+}
+
+// Saving a preset must still start in the person's presets folder.
+void TestInstall::deletedFolderComesBackEmpty()
+{
+    requireOtherUser();
+    runAsNobody({"list"});
+    QVERIFY(QDir(userPresets()).removeRecursively());
+
+    QCOMPARE(entries(runAsNobody({"list"})), QStringList());
+    QVERIFY(QFileInfo(userPresets()).isDir());
+    QCOMPARE(gaugeFiles(userPresets()), QStringList());
 }
 
 void TestInstall::savedPresetGoesToTheUsersFolder()
