@@ -43,7 +43,10 @@ install(FILES data/icons/tollenbrix.svg
         DESTINATION share/icons/hicolor/scalable/apps RENAME "${TOLLENBRIX_APP_ID}.svg")
 
 # Debian wants documentation compressed the reproducible way (no name, no time).
-foreach(document changelog tollenbrix.1)
+# Every program has its manual page.
+set(TOLLENBRIX_MANUAL_PAGES ${TOLLENBRIX_PROGRAMS})
+list(TRANSFORM TOLLENBRIX_MANUAL_PAGES APPEND ".1")
+foreach(document changelog ${TOLLENBRIX_MANUAL_PAGES})
     set(compressed "${CMAKE_CURRENT_BINARY_DIR}/${document}.gz")
     add_custom_command(OUTPUT "${compressed}"
         COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/data/${document}" > "${compressed}"
@@ -52,7 +55,8 @@ foreach(document changelog tollenbrix.1)
 endforeach()
 add_custom_target(tollenbrix_documents ALL DEPENDS ${TOLLENBRIX_COMPRESSED})
 install(FILES data/copyright "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" DESTINATION share/doc/tollenbrix)
-install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tollenbrix.1.gz" DESTINATION share/man/man1)
+list(FILTER TOLLENBRIX_COMPRESSED EXCLUDE REGEX "/changelog\\.gz$")
+install(FILES ${TOLLENBRIX_COMPRESSED} DESTINATION share/man/man1)
 
 set(CPACK_PACKAGE_NAME "tollenbrix")
 set(CPACK_PACKAGE_VENDOR "The Tollenbrix developers")

@@ -147,6 +147,9 @@ void TestInstall::installHoldsEveryFile_data()
         QTest::newRow(qPrintable(QString("icon %1").arg(size)))
             << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId);
     QTest::newRow("manual page") << "share/man/man1/tollenbrix.1.gz";
+#ifdef TOLLENBRIX_HAS_RENDER
+    QTest::newRow("render manual page") << "share/man/man1/tollenbrix-render.1.gz";
+#endif
     QTest::newRow("copyright") << "share/doc/tollenbrix/copyright";
     QTest::newRow("changelog") << "share/doc/tollenbrix/changelog.gz";
 }

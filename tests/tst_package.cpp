@@ -95,6 +95,11 @@ void TestPackage::holdsTheInstall_data()
     QTest::addColumn<QString>("entry");
     QTest::newRow("link on the PATH") << " ./usr/bin/tollenbrix -> ../lib/tollenbrix/tollenbrix";
     QTest::newRow("program") << " ./usr/lib/tollenbrix/tollenbrix";
+#ifdef TOLLENBRIX_HAS_RENDER
+    QTest::newRow("render link on the PATH")
+        << " ./usr/bin/tollenbrix-render -> ../lib/tollenbrix/tollenbrix-render";
+    QTest::newRow("render program") << " ./usr/lib/tollenbrix/tollenbrix-render";
+#endif
     QTest::newRow("a preset") << " ./usr/lib/tollenbrix/Presets/VU Meter.gauge";
     QTest::newRow("menu entry") << " ./usr/share/applications/" TOLLENBRIX_APP_ID ".desktop";
     QTest::newRow("metainfo") << " ./usr/share/metainfo/" TOLLENBRIX_APP_ID ".metainfo.xml";
