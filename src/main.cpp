@@ -1,3 +1,4 @@
+#include "startup.h"
 #include "window.h"
 
 #include <QApplication>
@@ -5,11 +6,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tollenbrix"));
-    QApplication::setApplicationVersion(QLatin1String(applicationVersion));
+    startup::nameApplication();
     // Ties the window to the installed menu entry, whose icon the desktop then shows.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLLENBRIX_APP_ID));
     Window window;
-    window.show();
+    startup::openMainWindow(window);
     return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "gaugeexport.h"
 #include "renderarea.h"
 
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,6 +22,8 @@
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QVersionNumber>
 
@@ -197,6 +200,22 @@ Window::Window(QWidget *parent)
 
     networkManager = new QNetworkAccessManager(this);
     checkForUpdates();
+
+    savedLayers = collectLayers();
+    recoveryTimer.setSingleShot(true);
+    recoveryTimer.setInterval(1000);
+    connect(&recoveryTimer, &QTimer::timeout, this, &Window::updateRecoveryFile);
+    watchGaugeChanges();
+    // Closing asks about unsaved changes, however the close comes. Ctrl+Q quits even
+    // where the desktop's own quit keys are others or none.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
+    if (!quitKeys.contains(controlQ))
+        quitKeys.append(controlQ);
+    auto *quit = new QShortcut(this);
+    quit->setKeys(quitKeys);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &Window::commitSession);
 }
 
 // An open name editor commits while the widget tree is torn down; by then this
@@ -204,6 +223,9 @@ Window::Window(QWidget *parent)
 Window::~Window()
 {
     disconnect(layerList, nullptr, this, nullptr);
+    // Ended without closing (the program quit another way): the copy keeps the
+    // latest changes for the next start.
+    updateRecoveryFile();
 }
 
 // --- Sweep, bias and caps ---------------------------------------------------
@@ -553,9 +575,12 @@ QList<gaugeLayer> Window::collectLayers() const
     return collected;
 }
 
+// Only a file holding the whole gauge makes it saved; a layer saved as a preset or
+// an export holds part of it at most.
 void Window::saveGauge()
 {
-    saveLayersToFile(collectLayers(), tr("Save Gauge"), documentDir);
+    if (saveLayersToFile(collectLayers(), tr("Save Gauge"), documentDir))
+        markGaugeSaved();
 }
 
 void Window::saveLayer()
@@ -567,26 +592,28 @@ void Window::saveLayer()
     saveLayersToFile({layers.at(row)}, tr("Save Layer As Preset"), dataDir + presetsFolder);
 }
 
-void Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+bool Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
                               const QString &startDirectory)
 {
     if (layers.isEmpty())
-        return;
+        return false;
     QFileDialog dialog(this, title, QString(), tr("Gauge file (*.gauge)"));
     dialog.setDefaultSuffix(QStringLiteral("gauge"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDirectory(startDirectory);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
-        return;
+        return false;
 
     QString error;
-    if (gaugeExport::writeFile(path, gaugeFile::write(layers), &error))
-        getPresetsFromFolder();
-    else
+    if (!gaugeExport::writeFile(path, gaugeFile::write(layers), &error)) {
         showUnableToOpen(this, error);
+        return false;
+    }
+    getPresetsFromFolder();
+    return true;
 }
 
 void Window::loadGauge()
@@ -597,30 +624,42 @@ void Window::loadGauge()
         loadGaugeFile(path);
 }
 
+// The gauge counts as saved after a load only when the file became the whole gauge;
+// layers added beside other work are in no file yet.
 void Window::loadGaugeFile(const QString &path)
 {
     QList<gaugeLayer> loaded;
+    if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QFileInfo(path).completeBaseName()))
+        return;
+    gaugeChanged();
+    if (layerList->count() == loaded.size())
+        markGaugeSaved();
+}
+
+// Reads a gauge file as Load does, and tells the user when it cannot.
+bool Window::readGaugeFile(const QString &path, QList<gaugeLayer> *loaded)
+{
     QString error;
-    const QFileInfo info(path);
-    switch (gaugeFile::readFile(path, &loaded, &error)) {
+    switch (gaugeFile::readFile(path, loaded, &error)) {
     case gaugeFile::ReadStatus::CannotOpen:
         showUnableToOpen(this, error);
-        return;
+        return false;
     case gaugeFile::ReadStatus::NotAGauge:
         QMessageBox::warning(this, tr("Unable to load gauge"),
-                             tr("%1 could not be read.\n\n%2").arg(info.fileName(), error),
+                             tr("%1 could not be read.\n\n%2").arg(QFileInfo(path).fileName(), error),
                              QMessageBox::Ok);
-        return;
+        return false;
     case gaugeFile::ReadStatus::Read:
         break;
     }
-    applyLoadedLayers(loaded, info.completeBaseName());
+    return true;
 }
 
-void Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName)
+// True when the loaded layers were put into the gauge, false when nothing changed.
+bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName)
 {
     if (loaded.isEmpty())
-        return;
+        return false;
 
     bool overwrite = true;
     if (!renderArea->activeGauge.isDefault()) {
@@ -641,7 +680,7 @@ void Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
         else if (question.clickedButton() == addButton)
             overwrite = false;
         else
-            return;
+            return false;
     }
 
     // The rows change below; the layer that ends up current is loaded once at the end
@@ -672,6 +711,7 @@ void Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
     renderArea->loadLayer(targetRow);
     setActiveGauge();
     renderArea->manualRedraw();
+    return true;
 }
 
 void Window::presetChanged()
@@ -782,6 +822,160 @@ void Window::getPresetsFromFolder()
     presetComboBox->clear();
     for (const QString &name : names)
         presetComboBox->addItem(name.chopped(presetSuffix.size()));
+}
+
+// --- Unsaved changes and recovery -----------------------------------------
+
+namespace {
+
+// Everything the window says about unsaved work.
+namespace unsavedWorkText {
+QString closeTitle() { return Window::tr("Unsaved Changes"); }
+QString closeQuestion() { return Window::tr("Save changes to this gauge before closing?"); }
+QString recoveryTitle() { return Window::tr("Recover Gauge"); }
+QString recoveryQuestion()
+{
+    return Window::tr("Tollenbrix did not close normally. Recover the gauge you were working on?");
+}
+QString recoverButton() { return Window::tr("Recover"); }
+} // namespace unsavedWorkText
+
+bool sameLayer(const gaugeLayer &a, const gaugeLayer &b)
+{
+    return a.name == b.name && a.data == b.data;
+}
+
+} // namespace
+
+bool Window::isGaugeModified() const
+{
+    const QList<gaugeLayer> layers = collectLayers();
+    return !std::equal(layers.begin(), layers.end(), savedLayers.begin(), savedLayers.end(),
+                       sameLayer);
+}
+
+void Window::markGaugeSaved()
+{
+    savedLayers = collectLayers();
+    changesDiscarded = false;
+    recoveryTimer.stop();
+    recoveryFile.discard();
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    recoveryTimer.stop();
+    recoveryFile.discard();
+    QWidget::closeEvent(event);
+}
+
+// Asks what becomes of unsaved changes; true when the window may go.
+bool Window::settleUnsavedChanges()
+{
+    if (changesDiscarded || !isGaugeModified())
+        return true;
+    QMessageBox question(QMessageBox::Question, unsavedWorkText::closeTitle(),
+                         unsavedWorkText::closeQuestion(),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Save);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        saveGauge();
+        return !isGaugeModified();
+    case QMessageBox::Discard:
+        changesDiscarded = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The desktop's session is ending. Where its manager lets us ask, the person decides
+// as at closing; where it does not, the recovery copy is brought up to date, and the
+// next start offers it.
+void Window::commitSession(QSessionManager &manager)
+{
+    if (changesDiscarded || !isGaugeModified())
+        return;
+    if (!manager.allowsInteraction()) {
+        recoveryTimer.stop();
+        updateRecoveryFile();
+        return;
+    }
+    const bool mayEnd = settleUnsavedChanges();
+    manager.release();
+    if (!mayEnd)
+        manager.cancel();
+}
+
+// Every edit of the gauge arrives through a control of the form or the layer list.
+// A signal that changed nothing only brings an unchanged copy up to date.
+void Window::watchGaugeChanges()
+{
+    for (QSpinBox *box : findChildren<QSpinBox *>())
+        connect(box, &QSpinBox::valueChanged, this, &Window::gaugeChanged);
+    for (QDoubleSpinBox *box : findChildren<QDoubleSpinBox *>())
+        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::gaugeChanged);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        connect(button, &QAbstractButton::clicked, this, &Window::gaugeChanged);
+    connect(biasTypeComboBox, &QComboBox::activated, this, &Window::gaugeChanged);
+    connect(presetComboBox, &QComboBox::activated, this, &Window::gaugeChanged);
+    QAbstractItemModel *rows = layerList->model();
+    connect(rows, &QAbstractItemModel::dataChanged, this, &Window::gaugeChanged);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &Window::gaugeChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &Window::gaugeChanged);
+}
+
+// The copy is written after a quiet second, so a run of changes costs one write.
+void Window::gaugeChanged()
+{
+    changesDiscarded = false;
+    recoveryTimer.start();
+}
+
+// True when the gauge is safe: kept in its copy, or with nothing left to keep.
+bool Window::updateRecoveryFile()
+{
+    if (changesDiscarded || !isGaugeModified()) {
+        recoveryFile.discard();
+        return true;
+    }
+    return recoveryFile.write(gaugeFile::write(collectLayers()));
+}
+
+void Window::offerRecovery()
+{
+    const std::unique_ptr<RecoveryFile> leftOver = RecoveryFile::claimLeftOver();
+    if (!leftOver)
+        return;
+    QMessageBox question(QMessageBox::Question, unsavedWorkText::recoveryTitle(),
+                         unsavedWorkText::recoveryQuestion(), QMessageBox::NoButton, this);
+    QPushButton *recover = question.addButton(unsavedWorkText::recoverButton(),
+                                              QMessageBox::AcceptRole);
+    QAbstractButton *discard = question.addButton(QMessageBox::Discard);
+    question.setDefaultButton(recover);
+    question.exec();
+    // The old copy goes only once the gauge is safe again; a box closed without an
+    // answer leaves it for the next start.
+    if ((question.clickedButton() == recover && recoverGauge(leftOver->path()))
+        || question.clickedButton() == discard)
+        leftOver->discard();
+}
+
+// Loads the gauge as Load would, but it stays unsaved: it is in no file the person
+// chose. True once its own copy is in place.
+bool Window::recoverGauge(const QString &path)
+{
+    QList<gaugeLayer> loaded;
+    if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QString()))
+        return false;
+    recoveryTimer.stop();
+    return updateRecoveryFile();
 }
 
 // --- Exports ----------------------------------------------------------------

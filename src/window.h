@@ -2,6 +2,7 @@
 #define WINDOW_H
 
 #include "gaugedata.h"
+#include "recoveryfile.h"
 #include "ui_window.h"
 #include "version.h"
 
@@ -9,12 +10,14 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 class QListWidgetItem;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSessionManager;
 class RenderArea;
 
 // The single main window: it builds the form, wires every control to the preview
@@ -31,6 +34,16 @@ public:
 
     static QString dataDirectory(const QString &applicationDir);
     static QString documentDirectory(const QString &applicationDir);
+
+    // Whether the gauge (its layers, their names and order) differs from what was
+    // last saved with Save, loaded, or started with.
+    bool isGaugeModified() const;
+    // Offers the gauge of an earlier run that ended without closing its window.
+    // Asks a question, so it is for the program's start, once the window is shown.
+    void offerRecovery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void angleChanged();
@@ -87,9 +100,9 @@ private:
 
     // Gauge files
     QList<gaugeLayer> collectLayers() const;
-    void saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+    bool saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
                           const QString &startDirectory);
-    void applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
+    bool applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
     void loadGaugeFile(const QString &path);
 
     // Exports
@@ -99,11 +112,25 @@ private:
     // Colour pickers
     void pickColor(QToolButton *button, void (Window::*groupSlot)());
 
+    // Unsaved changes and recovery
+    bool readGaugeFile(const QString &path, QList<gaugeLayer> *loaded);
+    void markGaugeSaved();
+    bool settleUnsavedChanges();
+    void commitSession(QSessionManager &manager);
+    void watchGaugeChanges();
+    void gaugeChanged();
+    bool updateRecoveryFile();
+    bool recoverGauge(const QString &path);
+
     RenderArea *renderArea = nullptr;
     QNetworkAccessManager *networkManager = nullptr;
     bool manualUpdateCheck = false;
     QString dataDir;
     QString documentDir;
+    QList<gaugeLayer> savedLayers;
+    RecoveryFile recoveryFile;
+    QTimer recoveryTimer;
+    bool changesDiscarded = false;
 };
 
 #endif // WINDOW_H

@@ -1,0 +1,120 @@
+#include "recoveryfile.h"
+#include "gaugeexport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+const QString filePrefix = QStringLiteral("recovery-");
+const QString gaugeSuffix = QStringLiteral(".gauge");
+const QString lockSuffix = QStringLiteral(".lock");
+
+// The copies this process holds itself. A lock file naming this process's id but
+// missing here was left by an earlier process that had the same id.
+QSet<QString> &claimedHere()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString lockPathFor(const QString &gaugePath)
+{
+    return gaugePath.chopped(gaugeSuffix.size()) + lockSuffix;
+}
+
+} // namespace
+
+RecoveryFile::RecoveryFile() = default;
+
+// The lock goes with the object; the copy stays for the next start unless it was
+// discarded.
+RecoveryFile::~RecoveryFile()
+{
+    if (!filePath.isEmpty())
+        claimedHere().remove(filePath);
+}
+
+QString RecoveryFile::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+           + QStringLiteral("/Recovery");
+}
+
+bool RecoveryFile::write(const QByteArray &bytes)
+{
+    if (filePath.isEmpty() && !claim())
+        return false;
+    if (bytes == written)
+        return true;
+    QString error;
+    if (!gaugeExport::writeFile(filePath, bytes, &error)) {
+        qWarning("Could not keep a recovery copy in %s: %s", qPrintable(filePath),
+                 qPrintable(error));
+        return false;
+    }
+    written = bytes;
+    return true;
+}
+
+void RecoveryFile::discard()
+{
+    if (filePath.isEmpty())
+        return;
+    QFile::remove(filePath);
+    claimedHere().remove(filePath);
+    lock.reset();
+    filePath.clear();
+    written.clear();
+}
+
+// Named by process id and time, so that a later process given the same id by the
+// system never takes an older copy for its own.
+bool RecoveryFile::claim()
+{
+    const QString dir = folder();
+    if (!QDir().mkpath(dir)) {
+        qWarning("Could not create the recovery folder %s", qPrintable(dir));
+        return false;
+    }
+    const QString name = filePrefix + QString::number(QCoreApplication::applicationPid())
+                         + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    return claimExisting(dir + QLatin1Char('/') + name + gaugeSuffix);
+}
+
+bool RecoveryFile::claimExisting(const QString &gaugePath)
+{
+    auto candidate = std::make_unique<QLockFile>(lockPathFor(gaugePath));
+    // A live owner holds its lock for as long as it runs, however long that is.
+    candidate->setStaleLockTime(0);
+    if (!candidate->tryLock(0)) {
+        qint64 ownerPid = 0;
+        const bool reusedId = candidate->error() == QLockFile::LockFailedError
+                              && candidate->getLockInfo(&ownerPid, nullptr, nullptr)
+                              && ownerPid == QCoreApplication::applicationPid()
+                              && !claimedHere().contains(gaugePath);
+        if (!reusedId || !candidate->removeStaleLockFile() || !candidate->tryLock(0))
+            return false;
+    }
+    lock = std::move(candidate);
+    filePath = gaugePath;
+    claimedHere().insert(gaugePath);
+    return true;
+}
+
+std::unique_ptr<RecoveryFile> RecoveryFile::claimLeftOver()
+{
+    QDir dir(folder());
+    const QFileInfoList copies = dir.entryInfoList(
+        {filePrefix + QLatin1Char('*') + gaugeSuffix}, QDir::Files, QDir::Time);
+    for (const QFileInfo &copy : copies) {
+        auto leftOver = std::make_unique<RecoveryFile>();
+        if (leftOver->claimExisting(copy.absoluteFilePath()))
+            return leftOver;
+    }
+    return nullptr;
+}

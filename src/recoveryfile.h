@@ -1,0 +1,45 @@
+#ifndef RECOVERYFILE_H
+#define RECOVERYFILE_H
+
+#include <QByteArray>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// A copy of the gauge being edited, kept in the user's data folder so that the next
+// start can offer it when this process ends without closing its window. Every
+// running process has a file of its own, claimed with a lock file beside it: a
+// file whose lock nobody holds any more was left by a process that is gone.
+class RecoveryFile
+{
+public:
+    RecoveryFile();
+    ~RecoveryFile();
+    RecoveryFile(const RecoveryFile &) = delete;
+    RecoveryFile &operator=(const RecoveryFile &) = delete;
+
+    // Replaces the copy whole, or leaves the previous one; the first write claims a
+    // file for this process.
+    bool write(const QByteArray &bytes);
+    // Nothing is left to recover: the copy goes and the claim with it.
+    void discard();
+    QString path() const { return filePath; }
+
+    // The folder that holds the copies of every process.
+    static QString folder();
+
+    // The newest copy left by a process that is gone, claimed so that no other
+    // start offers it at the same time; null when there is none.
+    static std::unique_ptr<RecoveryFile> claimLeftOver();
+
+private:
+    bool claim();
+    bool claimExisting(const QString &gaugePath);
+
+    QString filePath;
+    std::unique_ptr<QLockFile> lock;
+    QByteArray written;
+};
+
+#endif // RECOVERYFILE_H

@@ -1,0 +1,575 @@
+// Closing the window with unsaved changes, and the recovery copy that survives a
+// crash: through the real window, and through the real start of the program as a
+// process that is killed and started again.
+#include "recoveryfile.h"
+#include "windowtesthelpers.h"
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testHelpers;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList recoveryCopies(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.gauge")}, QDir::Files);
+}
+
+QStringList recoveryFolderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// What the close question showed, and which button it had as default and escape.
+struct CloseQuestionSeen
+{
+    MessageSeen message;
+    QWidget *parent = nullptr;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+};
+
+// Answers the next message box with a standard button (NoButton presses Escape),
+// after recording it; next first sets up drivers for the dialogs the answer opens.
+void answerCloseQuestion(CloseQuestionSeen *seen, QMessageBox::StandardButton answer,
+                         std::function<void()> next = {})
+{
+    onNextModal([seen, answer, next](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            return;
+        }
+        seen->message = readMessageBox(box);
+        seen->parent = box->parentWidget();
+        seen->buttons = box->standardButtons();
+        seen->defaultButton = box->standardButton(box->defaultButton());
+        seen->escapeButton = box->standardButton(box->escapeButton());
+        if (next)
+            next();
+        if (answer == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(answer)->click();
+    }, 10000, [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+}
+
+enum class CloseBy { Close, QuitKeys, WindowManager };
+
+// Asks the window to close the way a person would; true when it closed.
+bool closeWindow(Window *window, CloseBy way)
+{
+    switch (way) {
+    case CloseBy::Close:
+        return window->close();
+    case CloseBy::QuitKeys:
+        // Shortcuts reach the active window only.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        break;
+    case CloseBy::WindowManager:
+        // The platform's close request, as a title bar's close button sends it.
+        window->windowHandle()->close();
+        break;
+    }
+    return !window->isVisible();
+}
+
+} // namespace
+
+class tst_WindowClose : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void closesWithoutQuestion_data();
+    void closesWithoutQuestion();
+    void asksWhenModified_data();
+    void asksWhenModified();
+    void quitKeysIncludeTheDesktops();
+    void answers_data();
+    void answers();
+    void saveThatFailsKeepsWindowOpen();
+    void partialSavesKeepAsking_data();
+    void partialSavesKeepAsking();
+
+    void recoveryCopyFollowsChanges();
+    void recoveryCopyRemovedOnNormalClose_data();
+    void recoveryCopyRemovedOnNormalClose();
+    void recoveryOfferedOnlyFromMain();
+    void crashedRunRecoveredOnNextStart();
+    void recoveryDiscardedOnNextStart();
+
+private:
+    template <typename T>
+    T *control(const char *name) { return namedChild<T>(window.get(), QLatin1String(name)); }
+    void edit(double startAngle = 42);
+    QList<gaugeLayer> shownGauge();
+    void saveThroughDialog(const QString &path);
+    QProcessEnvironment processEnvironment() const;
+    QString runtimeDir() const;
+    QString startProgram(const QStringList &arguments, QProcess *process);
+    QString runProgram(const QStringList &arguments);
+
+    QTemporaryDir home;
+    QString recoveryFolder;
+    std::unique_ptr<QTemporaryDir> temp;
+    std::unique_ptr<Window> window;
+};
+
+void tst_WindowClose::initTestCase()
+{
+    QVERIFY(home.isValid());
+    // Read anew on every call, so the window keeps its copies in this folder.
+    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtimeDir().toLocal8Bit());
+    QCoreApplication::setApplicationName(QStringLiteral("Tollenbrix"));
+    recoveryFolder = RecoveryFile::folder();
+    QVERIFY(recoveryFolder.startsWith(home.path()));
+}
+
+void tst_WindowClose::init()
+{
+    QDir(recoveryFolder).removeRecursively();
+    temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp->isValid());
+    window = openWindow();
+    QVERIFY(window);
+}
+
+void tst_WindowClose::cleanup()
+{
+    cancelModalDrivers();
+    window.reset();
+    temp.reset();
+}
+
+void tst_WindowClose::edit(double startAngle)
+{
+    control<QDoubleSpinBox>("gaugeStartAngleSpinBox")->setValue(startAngle);
+}
+
+QList<gaugeLayer> tst_WindowClose::shownGauge()
+{
+    const auto *layers = control<QListWidget>("layerList");
+    QList<gaugeLayer> gauge;
+    for (int i = 0; i < layers->count(); ++i)
+        gauge.append({layers->item(i)->text(), preview(*window)->layers.at(i)});
+    return gauge;
+}
+
+void tst_WindowClose::saveThroughDialog(const QString &path)
+{
+    answerNextFileDialog(path);
+    control<QPushButton>("saveButton")->click();
+}
+
+void tst_WindowClose::closesWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("untouched") << "untouched";
+    QTest::newRow("just saved") << "saved";
+    QTest::newRow("changed, then saved") << "changed, saved";
+    QTest::newRow("loaded over the start layer") << "loaded";
+    QTest::newRow("changed, then overwritten by a load") << "changed, loaded";
+}
+
+void tst_WindowClose::closesWithoutQuestion()
+{
+    QFETCH(QString, before);
+    const QString path = temp->filePath("gauge.gauge");
+    if (before.contains("changed"))
+        edit();
+    if (before.contains("saved"))
+        saveThroughDialog(path);
+    if (before.contains("loaded")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gaugeFile::write({{QStringLiteral("Dial"), unlikeStartUp()}}));
+        file.close();
+        if (before.contains("changed")) {
+            MessageSeen question;
+            answerNextMessageBox(&question, QStringLiteral("Overwrite Current Layer"));
+            answerNextFileDialog(path);
+            control<QPushButton>("loadButton")->click();
+            QVERIFY(question.shown);
+        } else {
+            answerNextFileDialog(path);
+            control<QPushButton>("loadButton")->click();
+        }
+        QCOMPARE(shownGauge().size(), 1);
+        QCOMPARE(shownGauge().first().data, unlikeStartUp());
+    }
+    QVERIFY(!window->isGaugeModified());
+
+    const ModalGuard guard;
+    QVERIFY(closeWindow(window.get(), CloseBy::Close));
+    QCOMPARE(guard.seen, QStringList());
+}
+
+void tst_WindowClose::asksWhenModified_data()
+{
+    QTest::addColumn<CloseBy>("way");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("close, value") << CloseBy::Close << "value";
+    QTest::newRow("quit keys, value") << CloseBy::QuitKeys << "value";
+    QTest::newRow("window manager, value") << CloseBy::WindowManager << "value";
+    QTest::newRow("close, layer added") << CloseBy::Close << "layer added";
+    QTest::newRow("close, layer renamed") << CloseBy::Close << "layer renamed";
+    QTest::newRow("close, saved then changed") << CloseBy::Close << "saved, value";
+}
+
+// Cancel keeps the window open with everything as it was.
+void tst_WindowClose::asksWhenModified()
+{
+    QFETCH(CloseBy, way);
+    QFETCH(QString, change);
+    if (change.contains("saved"))
+        saveThroughDialog(temp->filePath("saved.gauge"));
+    if (change.contains("value"))
+        edit();
+    if (change == "layer added")
+        addLayerNamed(*window, QStringLiteral("Rim"));
+    if (change == "layer renamed")
+        control<QListWidget>("layerList")->item(0)->setText(QStringLiteral("Dial"));
+    QVERIFY(window->isGaugeModified());
+    const QList<gaugeLayer> gauge = shownGauge();
+
+    CloseQuestionSeen seen;
+    answerCloseQuestion(&seen, QMessageBox::Cancel);
+    QVERIFY(!closeWindow(window.get(), way));
+
+    QVERIFY(seen.message.shown);
+    QCOMPARE(seen.message.text, QStringLiteral("Save changes to this gauge before closing?"));
+    QCOMPARE(seen.message.icon, QMessageBox::Question);
+    QCOMPARE(seen.parent, window.get());
+    QCOMPARE(seen.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(seen.defaultButton, QMessageBox::Save);
+    QCOMPARE(seen.escapeButton, QMessageBox::Cancel);
+
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isGaugeModified());
+    QCOMPARE(shownGauge().size(), gauge.size());
+    for (int i = 0; i < gauge.size(); ++i) {
+        QCOMPARE(shownGauge().at(i).name, gauge.at(i).name);
+        QCOMPARE(shownGauge().at(i).data, gauge.at(i).data);
+    }
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tollenbrix 2.2.0"));
+}
+
+// The desktop's own quit keys close the window as well as Ctrl+Q does.
+void tst_WindowClose::quitKeysIncludeTheDesktops()
+{
+    const QList<QShortcut *> shortcuts = window->findChildren<QShortcut *>();
+    QCOMPARE(shortcuts.size(), 1);
+    const QList<QKeySequence> keys = shortcuts.first()->keys();
+    QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    for (const QKeySequence &desktopKey : QKeySequence::keyBindings(QKeySequence::Quit))
+        QVERIFY(keys.contains(desktopKey));
+}
+
+void tst_WindowClose::answers_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("savePath");  // empty: the save dialog is cancelled
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Save") << QMessageBox::Save << "kept.gauge" << true << true;
+    QTest::newRow("Save, dialog cancelled") << QMessageBox::Save << "" << false << false;
+    QTest::newRow("Discard") << QMessageBox::Discard << "" << true << false;
+    QTest::newRow("Cancel") << QMessageBox::Cancel << "" << false << false;
+    QTest::newRow("Escape") << QMessageBox::NoButton << "" << false << false;
+}
+
+void tst_WindowClose::answers()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, savePath);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    edit(77);
+    const QString path = savePath.isEmpty() ? QString() : temp->filePath(savePath);
+
+    CloseQuestionSeen seen;
+    FileDialogSeen dialog;
+    answerCloseQuestion(&seen, answer, [&] {
+        if (answer == QMessageBox::Save)
+            answerNextFileDialog(path, &dialog);
+    });
+    QCOMPARE(closeWindow(window.get(), CloseBy::Close), closed);
+
+    QVERIFY(seen.message.shown);
+    QCOMPARE(dialog.shown, answer == QMessageBox::Save);
+    if (dialog.shown)
+        QCOMPARE(dialog.title, QStringLiteral("Save Gauge"));
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(window->isGaugeModified(), !saved);
+    if (saved) {
+        QList<gaugeLayer> layers;
+        QVERIFY(gaugeFile::read(readAll(path), &layers));
+        QCOMPARE(layers.size(), 1);
+        QCOMPARE(layers.first().data.startAngle, 77.0);
+    }
+    QCOMPARE(QDir(temp->path()).entryList(QDir::Files).size(), saved ? 1 : 0);
+}
+
+void tst_WindowClose::saveThatFailsKeepsWindowOpen()
+{
+    edit();
+    const QString path = temp->filePath("full.gauge");
+    CloseQuestionSeen seen;
+    MessageSeen failure;
+    answerCloseQuestion(&seen, QMessageBox::Save, [&] {
+        answerNextFileDialog(path);
+        answerNextMessageBox(&failure, QStringLiteral("OK"));
+    });
+    {
+        const FileSizeLimit fullDisk(64);
+        QVERIFY(fullDisk.isActive());
+        QVERIFY(!closeWindow(window.get(), CloseBy::Close));
+    }
+    QVERIFY(seen.message.shown);
+    QVERIFY(failure.shown);
+    QCOMPARE(failure.title, QStringLiteral("Unable to open file"));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isGaugeModified());
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_WindowClose::partialSavesKeepAsking_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("Save Layer...") << "SaveLayerButton" << "layer.gauge";
+    QTest::newRow("Save SVG") << "saveSVGButton" << "gauge.svg";
+    QTest::newRow("Save PNG") << "savePNGButton" << "gauge.png";
+    QTest::newRow("Save Keyframes") << "saveKeyFrameButton" << "gauge.csv";
+}
+
+// Each of these writes part of the gauge at most: only Save makes it saved.
+void tst_WindowClose::partialSavesKeepAsking()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, fileName);
+    edit();
+    const QString path = temp->filePath(fileName);
+    answerNextFileDialog(path);
+    namedChild<QPushButton>(window.get(), button)->click();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(window->isGaugeModified());
+
+    CloseQuestionSeen seen;
+    answerCloseQuestion(&seen, QMessageBox::Discard);
+    QVERIFY(closeWindow(window.get(), CloseBy::Close));
+    QVERIFY(seen.message.shown);
+}
+
+void tst_WindowClose::recoveryCopyFollowsChanges()
+{
+    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+    edit(12);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 5000);
+    const QString copy = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
+    QCOMPARE(readAll(copy), gaugeFile::write(shownGauge()));
+
+    // Later changes replace the same copy.
+    addLayerNamed(*window, QStringLiteral("Rim"));
+    edit(24);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(copy), gaugeFile::write(shownGauge()), 5000);
+    QCOMPARE(recoveryCopies(recoveryFolder).size(), 1);
+
+    // Saved, there is nothing left to recover.
+    saveThroughDialog(temp->filePath("saved.gauge"));
+    QVERIFY(!window->isGaugeModified());
+    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+}
+
+void tst_WindowClose::recoveryCopyRemovedOnNormalClose_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Save") << QMessageBox::Save;
+    QTest::newRow("Discard") << QMessageBox::Discard;
+}
+
+void tst_WindowClose::recoveryCopyRemovedOnNormalClose()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    edit(12);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 5000);
+
+    CloseQuestionSeen seen;
+    answerCloseQuestion(&seen, answer, [&] {
+        if (answer == QMessageBox::Save)
+            answerNextFileDialog(temp->filePath("saved.gauge"));
+    });
+    QVERIFY(closeWindow(window.get(), CloseBy::WindowManager));
+    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+    // Gone with the window, it is not written again.
+    window.reset();
+    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+}
+
+// A constructed window never asks about a copy left behind; only the program's start
+// does, through offerRecovery.
+void tst_WindowClose::recoveryOfferedOnlyFromMain()
+{
+    edit(12);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 5000);
+    const QString copy = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
+    const QByteArray bytes = readAll(copy);
+
+    // A copy held by a live window is not offered.
+    {
+        const ModalGuard guard;
+        Window other;
+        other.offerRecovery();
+        QCOMPARE(guard.seen, QStringList());
+    }
+    // Destroyed without closing, its copy is left behind for the next start ...
+    window.reset();
+    QCOMPARE(readAll(copy), bytes);
+    const ModalGuard guard;
+    window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(guard.seen, QStringList());
+    QCOMPARE(recoveryCopies(recoveryFolder).size(), 1);
+}
+
+// The toolkit wants a runtime folder that only its user may enter.
+QString tst_WindowClose::runtimeDir() const
+{
+    const QString dir = home.filePath("runtime");
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir;
+}
+
+QProcessEnvironment tst_WindowClose::processEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", runtimeDir());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// Starts the program through its own start-up steps and returns what it printed
+// until it said it has started.
+QString tst_WindowClose::startProgram(const QStringList &arguments, QProcess *process)
+{
+    process->setProcessEnvironment(processEnvironment());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(TOLLENBRIX_STARTUP_DRIVER), arguments);
+    if (!process->waitForStarted(10000))
+        return QString();
+    QString output;
+    QDeadlineTimer deadline(20000);
+    while (!output.contains("started: yes") && !deadline.hasExpired()
+           && process->state() == QProcess::Running) {
+        process->waitForReadyRead(100);
+        output += QString::fromUtf8(process->readAllStandardOutput());
+    }
+    return output;
+}
+
+QString tst_WindowClose::runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    QString output = startProgram(arguments, &process);
+    if (!process.waitForFinished(20000))
+        process.kill();
+    output += QString::fromUtf8(process.readAllStandardOutput());
+    return output;
+}
+
+void tst_WindowClose::crashedRunRecoveredOnNextStart()
+{
+    window.reset();
+    QProcess crashing;
+    QVERIFY(startProgram({"--edit", "33"}, &crashing).contains("started: yes"));
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 10000);
+    const QString copy = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
+    QList<gaugeLayer> kept;
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeFile::read(readAll(copy), &kept), 5000);
+    QCOMPARE(kept.first().data.startAngle, 33.0);
+    const QByteArray bytes = readAll(copy);
+
+    // Another instance running beside it leaves its copy alone.
+    const QString beside = runProgram({"--answer", "Recover", "--report", temp->filePath("beside.gauge")});
+    QVERIFY2(!beside.contains("question:"), qPrintable(beside));
+    QVERIFY2(beside.contains("modified: no"), qPrintable(beside));
+
+    crashing.kill();
+    QVERIFY(crashing.waitForFinished(10000));
+    QCOMPARE(crashing.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(readAll(copy), bytes);
+
+    const QString report = temp->filePath("recovered.gauge");
+    const QString output = runProgram({"--answer", "Recover", "--report", report});
+    QVERIFY2(output.contains("question: Tollenbrix did not close normally. Recover the gauge you "
+                             "were working on?"), qPrintable(output));
+    QVERIFY2(output.contains("buttons: Recover|Discard"), qPrintable(output));
+    QVERIFY2(output.contains("default: Recover"), qPrintable(output));
+    QVERIFY2(output.contains("parent: Window"), qPrintable(output));
+    QVERIFY2(output.contains("modified: yes"), qPrintable(output));
+    QCOMPARE(readAll(report), bytes);
+    // The old copy is gone; the run that recovered it ended without closing, so it
+    // left a copy of its own, the same gauge.
+    QVERIFY(!QFile::exists(copy));
+    const QStringList copies = recoveryCopies(recoveryFolder);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readAll(recoveryFolder + '/' + copies.first()), bytes);
+}
+
+void tst_WindowClose::recoveryDiscardedOnNextStart()
+{
+    window.reset();
+    QProcess crashing;
+    QVERIFY(startProgram({"--edit", "55"}, &crashing).contains("started: yes"));
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 10000);
+    crashing.kill();
+    QVERIFY(crashing.waitForFinished(10000));
+
+    const QString report = temp->filePath("fresh.gauge");
+    const QString output = runProgram({"--answer", "Discard", "--report", report});
+    QVERIFY2(output.contains("question: Tollenbrix did not close normally."), qPrintable(output));
+    QVERIFY2(output.contains("modified: no"), qPrintable(output));
+    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+
+    // Nothing is left to offer at the next start.
+    const QString again = runProgram({"--answer", "Recover", "--report", report});
+    QVERIFY2(!again.contains("question:"), qPrintable(again));
+    QVERIFY2(again.contains("modified: no"), qPrintable(again));
+}
+
+QTEST_MAIN(tst_WindowClose)
+#include "tst_window_close.moc"
