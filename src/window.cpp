@@ -215,7 +215,9 @@ Window::Window(QWidget *parent)
     auto *quit = new QShortcut(this);
     quit->setKeys(quitKeys);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+#ifndef QT_NO_SESSIONMANAGER
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &Window::commitSession);
+#endif
 }
 
 // An open name editor commits while the widget tree is torn down; by then this
@@ -895,6 +897,7 @@ bool Window::settleUnsavedChanges()
     }
 }
 
+#ifndef QT_NO_SESSIONMANAGER
 // The desktop's session is ending. Where its manager lets us ask, the person decides
 // as at closing; where it does not, the recovery copy is brought up to date, and the
 // next start offers it.
@@ -912,6 +915,7 @@ void Window::commitSession(QSessionManager &manager)
     if (!mayEnd)
         manager.cancel();
 }
+#endif
 
 // Every edit of the gauge arrives through a control of the form or the layer list.
 // A signal that changed nothing only brings an unchanged copy up to date.
