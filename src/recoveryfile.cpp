@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -15,11 +17,36 @@ const QString gaugeSuffix = QStringLiteral(".gauge");
 const QString lockSuffix = QStringLiteral(".lock");
 
 // The copies this process holds itself. A lock file naming this process's id but
-// missing here was left by an earlier process that had the same id.
-QSet<QString> &claimedHere()
+// missing here was left by an earlier process that had the same id. Writers claim
+// on their own threads, the start looks for left-over copies on the main one.
+class ClaimedCopies
 {
-    static QSet<QString> paths;
-    return paths;
+public:
+    void insert(const QString &path)
+    {
+        const QMutexLocker locker(&mutex);
+        paths.insert(path);
+    }
+    void remove(const QString &path)
+    {
+        const QMutexLocker locker(&mutex);
+        paths.remove(path);
+    }
+    bool contains(const QString &path)
+    {
+        const QMutexLocker locker(&mutex);
+        return paths.contains(path);
+    }
+
+private:
+    QMutex mutex;
+    QSet<QString> paths;
+};
+
+ClaimedCopies &claimedHere()
+{
+    static ClaimedCopies copies;
+    return copies;
 }
 
 QString lockPathFor(const QString &gaugePath)
@@ -117,4 +144,34 @@ std::unique_ptr<RecoveryFile> RecoveryFile::claimLeftOver()
             return leftOver;
     }
     return nullptr;
+}
+
+RecoveryWriter::RecoveryWriter()
+{
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
+}
+
+RecoveryWriter::~RecoveryWriter()
+{
+    worker.waitForDone();
+}
+
+void RecoveryWriter::write(const QByteArray &bytes)
+{
+    worker.start([this, bytes] { lastWriteKept = file.write(bytes); });
+}
+
+void RecoveryWriter::discard()
+{
+    worker.start([this] {
+        file.discard();
+        lastWriteKept = true;
+    });
+}
+
+bool RecoveryWriter::waitUntilDone()
+{
+    worker.waitForDone();
+    return lastWriteKept;
 }

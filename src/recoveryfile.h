@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QLockFile>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -40,6 +41,30 @@ private:
     QString filePath;
     std::unique_ptr<QLockFile> lock;
     QByteArray written;
+};
+
+// Keeps a RecoveryFile up to date on a thread of its own, so that the disk's pace
+// (each copy is synced before it replaces the last) is never felt in the window.
+// Work runs in the order it was asked for.
+class RecoveryWriter
+{
+public:
+    RecoveryWriter();
+    // Finishes what was asked for first.
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter &) = delete;
+    RecoveryWriter &operator=(const RecoveryWriter &) = delete;
+
+    void write(const QByteArray &bytes);
+    void discard();
+    // Waits for everything asked for; true when the copy then holds the last bytes
+    // written, or was discarded.
+    bool waitUntilDone();
+
+private:
+    QThreadPool worker;
+    RecoveryFile file;
+    bool lastWriteKept = true;
 };
 
 #endif // RECOVERYFILE_H

@@ -204,7 +204,7 @@ Window::Window(QWidget *parent)
     savedLayers = collectLayers();
     recoveryTimer.setSingleShot(true);
     recoveryTimer.setInterval(1000);
-    connect(&recoveryTimer, &QTimer::timeout, this, &Window::updateRecoveryFile);
+    connect(&recoveryTimer, &QTimer::timeout, this, &Window::updateRecoveryCopy);
     watchGaugeChanges();
     // Closing asks about unsaved changes, however the close comes. Ctrl+Q quits even
     // where the desktop's own quit keys are others or none.
@@ -227,7 +227,7 @@ Window::~Window()
     disconnect(layerList, nullptr, this, nullptr);
     // Ended without closing (the program quit another way): the copy keeps the
     // latest changes for the next start.
-    updateRecoveryFile();
+    updateRecoveryCopy();
 }
 
 // --- Sweep, bias and caps ---------------------------------------------------
@@ -861,7 +861,7 @@ void Window::markGaugeSaved()
     savedLayers = collectLayers();
     changesDiscarded = false;
     recoveryTimer.stop();
-    recoveryFile.discard();
+    recoveryCopy.discard();
 }
 
 void Window::closeEvent(QCloseEvent *event)
@@ -871,7 +871,7 @@ void Window::closeEvent(QCloseEvent *event)
         return;
     }
     recoveryTimer.stop();
-    recoveryFile.discard();
+    recoveryCopy.discard();
     QWidget::closeEvent(event);
 }
 
@@ -907,7 +907,8 @@ void Window::commitSession(QSessionManager &manager)
         return;
     if (!manager.allowsInteraction()) {
         recoveryTimer.stop();
-        updateRecoveryFile();
+        updateRecoveryCopy();
+        recoveryCopy.waitUntilDone();
         return;
     }
     const bool mayEnd = settleUnsavedChanges();
@@ -942,14 +943,12 @@ void Window::gaugeChanged()
     recoveryTimer.start();
 }
 
-// True when the gauge is safe: kept in its copy, or with nothing left to keep.
-bool Window::updateRecoveryFile()
+void Window::updateRecoveryCopy()
 {
-    if (changesDiscarded || !isGaugeModified()) {
-        recoveryFile.discard();
-        return true;
-    }
-    return recoveryFile.write(gaugeFile::write(collectLayers()));
+    if (changesDiscarded || !isGaugeModified())
+        recoveryCopy.discard();
+    else
+        recoveryCopy.write(gaugeFile::write(collectLayers()));
 }
 
 void Window::offerRecovery()
@@ -972,14 +971,15 @@ void Window::offerRecovery()
 }
 
 // Loads the gauge as Load would, but it stays unsaved: it is in no file the person
-// chose. True once its own copy is in place.
+// chose. True once the gauge is safe again: in its own copy, or with nothing to keep.
 bool Window::recoverGauge(const QString &path)
 {
     QList<gaugeLayer> loaded;
     if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QString()))
         return false;
     recoveryTimer.stop();
-    return updateRecoveryFile();
+    updateRecoveryCopy();
+    return recoveryCopy.waitUntilDone();
 }
 
 // --- Exports ----------------------------------------------------------------

@@ -119,7 +119,7 @@ private:
     void commitSession(QSessionManager &manager);
     void watchGaugeChanges();
     void gaugeChanged();
-    bool updateRecoveryFile();
+    void updateRecoveryCopy();
     bool recoverGauge(const QString &path);
 
     RenderArea *renderArea = nullptr;
@@ -128,7 +128,7 @@ private:
     QString dataDir;
     QString documentDir;
     QList<gaugeLayer> savedLayers;
-    RecoveryFile recoveryFile;
+    RecoveryWriter recoveryCopy;
     QTimer recoveryTimer;
     bool changesDiscarded = false;
 };

@@ -398,16 +398,20 @@ void tst_WindowClose::recoveryCopyFollowsChanges()
     const QString copy = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
     QCOMPARE(readAll(copy), gaugeFile::write(shownGauge()));
 
-    // Later changes replace the same copy.
+    // Later changes replace the same copy: the same control again, a new layer,
+    // another value.
+    edit(13);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(copy), gaugeFile::write(shownGauge()), 5000);
     addLayerNamed(*window, QStringLiteral("Rim"));
     edit(24);
     QTRY_COMPARE_WITH_TIMEOUT(readAll(copy), gaugeFile::write(shownGauge()), 5000);
+    QCOMPARE(shownGauge().size(), 2);
     QCOMPARE(recoveryCopies(recoveryFolder).size(), 1);
 
     // Saved, there is nothing left to recover.
     saveThroughDialog(temp->filePath("saved.gauge"));
     QVERIFY(!window->isGaugeModified());
-    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+    QTRY_COMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
 }
 
 void tst_WindowClose::recoveryCopyRemovedOnNormalClose_data()
@@ -429,7 +433,7 @@ void tst_WindowClose::recoveryCopyRemovedOnNormalClose()
             answerNextFileDialog(temp->filePath("saved.gauge"));
     });
     QVERIFY(closeWindow(window.get(), CloseBy::WindowManager));
-    QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+    QTRY_COMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
     // Gone with the window, it is not written again.
     window.reset();
     QCOMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
