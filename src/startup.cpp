@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "version.h"
 #include "window.h"
 
 #include <QCoreApplication>
