@@ -104,6 +104,7 @@ private:
                           const QString &startDirectory);
     bool applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
     void loadGaugeFile(const QString &path);
+    bool readGaugeFile(const QString &path, QList<gaugeLayer> *loaded);
 
     // Exports
     QString askSaveFileName(const QString &caption, const QString &filter,
@@ -113,7 +114,6 @@ private:
     void pickColor(QToolButton *button, void (Window::*groupSlot)());
 
     // Unsaved changes and recovery
-    bool readGaugeFile(const QString &path, QList<gaugeLayer> *loaded);
     void markGaugeSaved();
     bool settleUnsavedChanges();
     void commitSession(QSessionManager &manager);
