@@ -1,5 +1,6 @@
 #include "window.h"
 #include "gaugeexport.h"
+#include "historyshortcuts.h"
 #include "renderarea.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QUndoStack>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -43,6 +45,9 @@ namespace {
 const QString presetsFolder = QStringLiteral("/Presets/");
 const QString presetSuffix = QStringLiteral(".gauge");
 const QString productPageAddress = QStringLiteral("https://" TOLLENBRIX_WEB_HOST "/tollenbrix2/");
+// Steps kept for undo; older ones are let go, so that a long session's history
+// stays small.
+constexpr int historyLength = 1000;
 
 void showUnableToOpen(QWidget *parent, const QString &reason)
 {
@@ -72,6 +77,11 @@ Window::Window(QWidget *parent)
     aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
 
     renderArea = new RenderArea;
+    // Made before anything is connected; the start-up values below make no step,
+    // since they equal the first layer's defaults.
+    undoStack = new QUndoStack(this);
+    undoStack->setUndoLimit(historyLength);
+    new HistoryShortcuts(undoStack, this);
     addLayerItem(tr("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
 
@@ -236,13 +246,13 @@ void Window::angleChanged()
 {
     renderArea->setAngles(gaugeStartAngleSpinBox->value(), gaugeAngleLengthSpinBox->value(),
                           gaugeBiasSpinBox->value(), biasTypeComboBox->currentIndex() != 0);
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Sweep and Bias"));
 }
 
 void Window::capsChanged()
 {
     renderArea->setRoundCaps(roundedTickCapsCheckBox->isChecked(), roundedArcCapsCheckBox->isChecked());
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Rounded Caps"));
 }
 
 // --- Divisions --------------------------------------------------------------
@@ -253,7 +263,7 @@ void Window::divisions1Changed()
                               gaugeDivisions1OuterRadiusSpinBox->value(),
                               gaugeDivisions1WidthSpinBox->value(),
                               buttonColor(gaugeDivisions1ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Divisions 1"));
 }
 
 void Window::divisions2Changed()
@@ -262,7 +272,7 @@ void Window::divisions2Changed()
                               gaugeDivisions2OuterRadiusSpinBox->value(),
                               gaugeDivisions2WidthSpinBox->value(),
                               buttonColor(gaugeDivisions2ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Divisions 2"));
 }
 
 void Window::divisions3Changed()
@@ -271,7 +281,7 @@ void Window::divisions3Changed()
                               gaugeDivisions3OuterRadiusSpinBox->value(),
                               gaugeDivisions3WidthSpinBox->value(),
                               buttonColor(gaugeDivisions3ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Divisions 3"));
 }
 
 void Window::divisions1ColorChanged()
@@ -296,7 +306,7 @@ void Window::arc1Changed()
     renderArea->setArc1(arc1StartAngleSpinBox->value(), arc1AngleLengthSpinBox->value(),
                         arc1RadiusSpinBox->value(), arc1WidthSpinBox->value(),
                         buttonColor(arc1ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Arc 1"));
 }
 
 void Window::arc2Changed()
@@ -304,7 +314,7 @@ void Window::arc2Changed()
     renderArea->setArc2(arc2StartAngleSpinBox->value(), arc2AngleLengthSpinBox->value(),
                         arc2RadiusSpinBox->value(), arc2WidthSpinBox->value(),
                         buttonColor(arc2ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Arc 2"));
 }
 
 void Window::arc3Changed()
@@ -312,7 +322,7 @@ void Window::arc3Changed()
     renderArea->setArc3(arc3StartAngleSpinBox->value(), arc3AngleLengthSpinBox->value(),
                         arc3RadiusSpinBox->value(), arc3WidthSpinBox->value(),
                         buttonColor(arc3ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Arc 3"));
 }
 
 void Window::arc4Changed()
@@ -320,7 +330,7 @@ void Window::arc4Changed()
     renderArea->setArc4(arc4StartAngleSpinBox->value(), arc4AngleLengthSpinBox->value(),
                         arc4RadiusSpinBox->value(), arc4WidthSpinBox->value(),
                         buttonColor(arc4ColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Arc 4"));
 }
 
 void Window::arc1ColorChanged()
@@ -353,16 +363,19 @@ void Window::tickSettingsChanged()
                               tickCountRadiusSpinBox->value(), tickCountRotateCheckBox->isChecked(),
                               skipFirstTickCheckBox->isChecked(), tickCountFontButton->font(),
                               buttonColor(tickColorButton));
-    renderArea->saveLayerData(layerList->currentRow());
+    storeEditedLayer(tr("Change Tick Counts"));
 }
 
 // Changing the decimals rounds the two boxes' values; a box whose value changes by
-// that runs tickSettingsChanged itself, so the layer keeps the rounded values.
+// that runs tickSettingsChanged itself, so the layer keeps the rounded values. The
+// rounding belongs to the person's change, so it all makes one step.
 void Window::tickDecimalsChanged()
 {
+    beginStep();
     tickCountStartSpinBox->setDecimals(tickCountDecimalPlacesSpinBox->value());
     tickCountIncrementSpinBox->setDecimals(tickCountDecimalPlacesSpinBox->value());
     tickSettingsChanged();
+    endStep(tr("Change Tick Counts"), sender());
 }
 
 void Window::tickFontButton()
@@ -419,6 +432,7 @@ void Window::layerRenamed(QListWidgetItem *item)
 {
     if (!item)
         return;
+    beginStep();
     // Our own changes to the item must not come back here.
     const bool wasBlocked = layerList->blockSignals(true);
     const QString name = item->text().trimmed();
@@ -427,6 +441,7 @@ void Window::layerRenamed(QListWidgetItem *item)
     else
         item->setData(Qt::DisplayRole, item->data(Qt::UserRole));
     layerList->blockSignals(wasBlocked);
+    endStep(tr("Rename Layer"));
 }
 
 void Window::layerChanged(QListWidgetItem *current, QListWidgetItem *previous)
@@ -443,9 +458,11 @@ void Window::addLayer()
                                                QLineEdit::Normal, QString(), &accepted);
     if (!accepted || name.trimmed().isEmpty())
         return;
+    beginStep();
     addLayerItem(name);
     renderArea->layers.append(renderArea->defaultGauge());
     renderArea->manualRedraw();
+    endStep(tr("Add Layer"));
 }
 
 void Window::removeLayer()
@@ -458,6 +475,7 @@ void Window::removeLayer()
     const int row = layerList->currentRow();
     if (row < 0)
         return;
+    beginStep();
     // The rows shift under the removal; the layer that becomes current is loaded
     // fresh below instead of through layerChanged.
     layerList->blockSignals(true);
@@ -469,6 +487,7 @@ void Window::removeLayer()
     renderArea->loadLayer(next);
     setActiveGauge();
     renderArea->manualRedraw();
+    endStep(tr("Remove Layer"));
 }
 
 void Window::blockWidgetSignals(bool inEnable)
@@ -561,6 +580,88 @@ void Window::setActiveGauge()
     skipFirstTickCheckBox->setChecked(d.tickSkipFirst);
 
     blockWidgetSignals(false);
+}
+
+// --- History ----------------------------------------------------------------
+//
+// A change becomes a step in three moves: beginStep keeps the gauge as shown, the
+// slot changes the preview's layers and the list as it always has, and endStep
+// pushes a GaugeChangeCommand holding both states when they differ. Undo and redo
+// put a held state back through showGaugeState, which refills the controls; the
+// commands never read the controls.
+
+namespace {
+
+// Spin boxes and the bias type are changed in runs (an arrow key held down, the
+// wheel, a number typed digit by digit), so their steps merge; a click or a
+// dialog's choice is a step of its own.
+const QObject *runningControl(const QObject *control)
+{
+    if (qobject_cast<const QAbstractSpinBox *>(control) || qobject_cast<const QComboBox *>(control))
+        return control;
+    return nullptr;
+}
+
+} // namespace
+
+// The group slots' last move: the edited layer goes into its row as one step.
+void Window::storeEditedLayer(const QString &stepText)
+{
+    beginStep();
+    renderArea->saveLayerData(layerList->currentRow());
+    endStep(stepText, sender());
+}
+
+void Window::beginStep()
+{
+    if (openSteps++ == 0)
+        stateBeforeStep = shownGaugeState();
+}
+
+void Window::endStep(const QString &text, const QObject *changedControl)
+{
+    if (--openSteps > 0)
+        return;
+    const gaugeState after = shownGaugeState();
+    if (after != stateBeforeStep)
+        undoStack->push(new GaugeChangeCommand(this, stateBeforeStep, after, text,
+                                               runningControl(changedControl)));
+    stateBeforeStep = gaugeState();
+}
+
+// A row's name is the one last accepted: while an in-place edit is being checked,
+// its display already shows the new text.
+gaugeState Window::shownGaugeState() const
+{
+    gaugeState state;
+    for (int row = 0; row < layerList->count(); ++row)
+        state.names.append(layerList->item(row)->data(Qt::UserRole).toString());
+    state.layers = renderArea->layers;
+    state.currentRow = layerList->currentRow();
+    return state;
+}
+
+// Rows are renamed in place and added or taken at the end, with the list's signals
+// blocked, so that neither layerRenamed nor layerChanged writes anything back; the
+// selected layer is then loaded and shown as after any other change of rows.
+void Window::showGaugeState(const gaugeState &state)
+{
+    const bool wasBlocked = layerList->blockSignals(true);
+    while (layerList->count() > state.names.size())
+        delete layerList->takeItem(layerList->count() - 1);
+    for (int row = 0; row < state.names.size(); ++row) {
+        if (row < layerList->count())
+            setLayerItemName(layerList->item(row), state.names.at(row));
+        else
+            addLayerItem(state.names.at(row));
+    }
+    renderArea->layers = state.layers;
+    layerList->setCurrentRow(state.currentRow);
+    layerList->blockSignals(wasBlocked);
+
+    renderArea->loadLayer(state.currentRow);
+    setActiveGauge();
+    renderArea->manualRedraw();
 }
 
 // --- Gauge files ------------------------------------------------------------
@@ -685,6 +786,8 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
             return false;
     }
 
+    // Whichever answer the question got, the whole load is one step.
+    beginStep();
     // The rows change below; the layer that ends up current is loaded once at the end
     // instead of through layerChanged for every intermediate selection.
     layerList->blockSignals(true);
@@ -713,6 +816,7 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
     renderArea->loadLayer(targetRow);
     setActiveGauge();
     renderArea->manualRedraw();
+    endStep(tr("Load Gauge"));
     return true;
 }
 
@@ -918,10 +1022,12 @@ void Window::commitSession(QSessionManager &manager)
 }
 #endif
 
-// Every edit of the gauge arrives through a control of the form or the layer list.
-// A signal that changed nothing only brings an unchanged copy up to date.
+// Every edit of the gauge arrives through a control of the form or the layer list,
+// or is a step undone or redone, which refills the controls with their signals
+// blocked. A signal that changed nothing only brings an unchanged copy up to date.
 void Window::watchGaugeChanges()
 {
+    connect(undoStack, &QUndoStack::indexChanged, this, &Window::gaugeChanged);
     for (QSpinBox *box : findChildren<QSpinBox *>())
         connect(box, &QSpinBox::valueChanged, this, &Window::gaugeChanged);
     for (QDoubleSpinBox *box : findChildren<QDoubleSpinBox *>())

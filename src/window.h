@@ -1,6 +1,7 @@
 #ifndef WINDOW_H
 #define WINDOW_H
 
+#include "gaugecommands.h"
 #include "gaugedata.h"
 #include "recoveryfile.h"
 #include "ui_window.h"
@@ -18,6 +19,7 @@ class QListWidgetItem;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSessionManager;
+class QUndoStack;
 class RenderArea;
 
 // The single main window: it builds the form, wires every control to the preview
@@ -41,6 +43,11 @@ public:
     // Offers the gauge of an earlier run that ended without closing its window.
     // Asks a question, so it is for the program's start, once the window is shown.
     void offerRecovery();
+
+    // The gauge as shown, and putting a state back on show: what the steps of the
+    // history hold and restore (gaugecommands.h).
+    gaugeState shownGaugeState() const;
+    void showGaugeState(const gaugeState &state);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -122,6 +129,13 @@ private:
     void updateRecoveryCopy();
     bool recoverGauge(const QString &path);
 
+    // History: what happens between beginStep and endStep is one step, unless an
+    // outer pair is open, which then takes it in. changedControl is the control
+    // whose signal led here, if any: a run of its changes merges into one step.
+    void storeEditedLayer(const QString &stepText);
+    void beginStep();
+    void endStep(const QString &text, const QObject *changedControl = nullptr);
+
     RenderArea *renderArea = nullptr;
     QNetworkAccessManager *networkManager = nullptr;
     bool manualUpdateCheck = false;
@@ -131,6 +145,9 @@ private:
     RecoveryWriter recoveryCopy;
     QTimer recoveryTimer;
     bool changesDiscarded = false;
+    QUndoStack *undoStack = nullptr;
+    int openSteps = 0;
+    gaugeState stateBeforeStep;
 };
 
 #endif // WINDOW_H
