@@ -230,11 +230,12 @@ Window::Window(QWidget *parent)
 #endif
 }
 
-// An open name editor commits while the widget tree is torn down; by then this
-// window's own members are gone.
+// An open name editor commits while the widget tree is torn down, and the history
+// announces its emptying as it goes; by then this window's own members are gone.
 Window::~Window()
 {
     disconnect(layerList, nullptr, this, nullptr);
+    disconnect(undoStack, nullptr, this, nullptr);
     // Ended without closing (the program quit another way): the copy keeps the
     // latest changes for the next start.
     updateRecoveryCopy();

@@ -120,6 +120,7 @@ private slots:
     void partialSavesKeepAsking();
 
     void recoveryCopyFollowsChanges();
+    void recoveryCopyFollowsUndoAndRedo();
     void recoveryCopyRemovedOnNormalClose_data();
     void recoveryCopyRemovedOnNormalClose();
     void recoveryOfferedOnlyFromMain();
@@ -132,6 +133,7 @@ private:
     void edit(double startAngle = 42);
     QList<gaugeLayer> shownGauge();
     void saveThroughDialog(const QString &path);
+    void pressHistoryKey(QKeyCombination key);
     QProcessEnvironment processEnvironment() const;
     QString runtimeDir() const;
     QString startProgram(const QStringList &arguments, QProcess *process);
@@ -184,6 +186,15 @@ QList<gaugeLayer> tst_WindowClose::shownGauge()
     return gauge;
 }
 
+// Undo and redo keys, pressed with the focus nowhere in particular; shortcuts
+// reach the active window only.
+void tst_WindowClose::pressHistoryKey(QKeyCombination key)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), key.key(), key.keyboardModifiers());
+}
+
 void tst_WindowClose::saveThroughDialog(const QString &path)
 {
     answerNextFileDialog(path);
@@ -198,6 +209,7 @@ void tst_WindowClose::closesWithoutQuestion_data()
     QTest::newRow("changed, then saved") << "changed, saved";
     QTest::newRow("loaded over the start layer") << "loaded";
     QTest::newRow("changed, then overwritten by a load") << "changed, loaded";
+    QTest::newRow("changed, then undone") << "changed, undone";
 }
 
 void tst_WindowClose::closesWithoutQuestion()
@@ -206,6 +218,8 @@ void tst_WindowClose::closesWithoutQuestion()
     const QString path = temp->filePath("gauge.gauge");
     if (before.contains("changed"))
         edit();
+    if (before.contains("undone"))
+        pressHistoryKey(Qt::CTRL | Qt::Key_Z);
     if (before.contains("saved"))
         saveThroughDialog(path);
     if (before.contains("loaded")) {
@@ -412,6 +426,26 @@ void tst_WindowClose::recoveryCopyFollowsChanges()
     saveThroughDialog(temp->filePath("saved.gauge"));
     QVERIFY(!window->isGaugeModified());
     QTRY_COMPARE(recoveryFolderEntries(recoveryFolder), QStringList());
+}
+
+// Undone back to the gauge as saved, there is nothing left to recover; redone, the
+// copy holds the change again.
+void tst_WindowClose::recoveryCopyFollowsUndoAndRedo()
+{
+    edit(12);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 5000);
+    const QString copy = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
+
+    pressHistoryKey(Qt::CTRL | Qt::Key_Z);
+    QVERIFY(!window->isGaugeModified());
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFolderEntries(recoveryFolder), QStringList(), 5000);
+
+    pressHistoryKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QVERIFY(window->isGaugeModified());
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 5000);
+    const QString again = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(again), gaugeFile::write(shownGauge()), 5000);
+    QCOMPARE(shownGauge().first().data.startAngle, 12.0);
 }
 
 void tst_WindowClose::recoveryCopyRemovedOnNormalClose_data()
