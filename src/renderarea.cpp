@@ -1,7 +1,10 @@
 #include "renderarea.h"
 
+#include "offthreadgaugepainter.h"
+
 #include <QPainter>
 #include <QPen>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -102,16 +105,74 @@ void drawArcs(QPainter &painter, const gaugeData &d)
     }
 }
 
-// One tick line of division level 0, 1 or 2 at mathematical angle a.
-void drawTick(QPainter &painter, const gaugeData &d, int level, double a)
+// Hands the ticks of a layer to the painter in runs: consecutive ticks of one level
+// share a pen and go out in one call, in exactly the order they come, so the
+// picture is the one that a call per tick would draw.
+class TickRuns
 {
-    const QPointF outer = gaugePoint(a, boundedRadius(d.divisionOuterRadius[level]));
-    const QPointF inner = gaugePoint(a, boundedRadius(d.divisionInnerRadius[level]));
-    if (!isFinite(outer) || !isFinite(inner))
-        return;
-    painter.setPen(linePen(d.divisionColor[level], d.divisionWidth[level], d.roundedTickCaps));
-    painter.drawLine(outer, inner);
-}
+public:
+    TickRuns(QPainter &painter, const gaugeData &d)
+        : painter(painter), data(d)
+    {
+        // The toolkit strokes a batch of round-capped lines wider than a pixel as one
+        // outline, which would merge where they overlap: those go out one by one.
+        const QTransform &t = painter.worldTransform();
+        const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const bool scaleOnly = t.type() <= QTransform::TxScale;
+        for (int level = 0; level < 3; ++level) {
+            pens[level] = linePen(d.divisionColor[level], d.divisionWidth[level],
+                                  d.roundedTickCaps);
+            const double deviceWidth = pens[level].widthF() * scale;
+            oneByOne[level] = !(scaleOnly && (!d.roundedTickCaps || deviceWidth <= 1.0));
+        }
+    }
+    ~TickRuns() { flush(); }
+
+    // One tick line of division level 0, 1 or 2 at mathematical angle a.
+    void add(int level, double a)
+    {
+        // Both ends lie on one direction, so it is worked out once.
+        const double phi = a * pi / 180.0;
+        const double cosPhi = std::cos(phi);
+        const double sinPhi = std::sin(phi);
+        auto at = [cosPhi, sinPhi](double r) {
+            return QPointF(256.0 + cosPhi * (nominalRadius * r), 256.0 - sinPhi * (nominalRadius * r));
+        };
+        const QPointF outer = at(boundedRadius(data.divisionOuterRadius[level]));
+        const QPointF inner = at(boundedRadius(data.divisionInnerRadius[level]));
+        if (!isFinite(outer) || !isFinite(inner))
+            return;
+        if (level != runLevel)
+            flush();
+        runLevel = level;
+        run.append(QLineF(outer, inner));
+        if (run.size() == run.capacity())
+            flush();
+    }
+
+    // Ends the current run; anything drawn next lies above it.
+    void flush()
+    {
+        if (run.isEmpty())
+            return;
+        painter.setPen(pens[runLevel]);
+        if (oneByOne[runLevel]) {
+            for (const QLineF &line : std::as_const(run))
+                painter.drawLine(line);
+        } else {
+            painter.drawLines(run.constData(), int(run.size()));
+        }
+        run.clear();
+    }
+
+private:
+    QPainter &painter;
+    const gaugeData &data;
+    QPen pens[3];
+    bool oneByOne[3];
+    int runLevel = -1;
+    QVarLengthArray<QLineF, 1024> run;
+};
 
 QFont boundedFont(const QFont &font)
 {
@@ -129,47 +190,76 @@ QFont boundedFont(const QFont &font)
     return font;
 }
 
-void drawLabel(QPainter &painter, const gaugeData &d, double a, double value)
+// The labels of one layer: their font and pen are made once per layer.
+class LabelPainter
 {
-    const QPointF c = gaugePoint(a, boundedRadius(d.tickRadius));
-    if (!isFinite(c))
-        return;
-    painter.setFont(boundedFont(d.tickFont));
-    painter.setPen(QPen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
-                        d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
-    // Only the upper end is bounded: a negative count is formatted by the toolkit as
-    // it is, and only a huge one could build an enormous text.
-    const int decimals = std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces);
-    const QString text = QString::number(value, 'f', decimals);
-    if (!d.tickRotate) {
-        painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0), Qt::AlignCenter, text);
-        return;
+public:
+    LabelPainter(QPainter &painter, const gaugeData &d)
+        : painter(painter), data(d),
+          pen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
+              d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin),
+          // Only the upper end is bounded: a negative count is formatted by the
+          // toolkit as it is, and only a huge one could build an enormous text.
+          decimals(std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces))
+    {
     }
-    // Turning by the gauge angle keeps the text's top pointing away from the centre.
-    painter.translate(c.x(), c.y());
-    painter.rotate(90.0 - a);
-    painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
-    painter.rotate(-(90.0 - a));
-    painter.translate(-c.x(), -c.y());
-}
+
+    void draw(double a, double value)
+    {
+        const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
+        if (!isFinite(c))
+            return;
+        if (!fontSet) {
+            painter.setFont(boundedFont(data.tickFont));
+            fontSet = true;
+        }
+        painter.setPen(pen);
+        const QString text = QString::number(value, 'f', decimals);
+        if (!data.tickRotate) {
+            painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0), Qt::AlignCenter,
+                             text);
+            return;
+        }
+        // Turning by the gauge angle keeps the text's top pointing away from the centre.
+        painter.translate(c.x(), c.y());
+        painter.rotate(90.0 - a);
+        painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
+        painter.rotate(-(90.0 - a));
+        painter.translate(-c.x(), -c.y());
+    }
+
+private:
+    QPainter &painter;
+    const gaugeData &data;
+    const QPen pen;
+    const int decimals;
+    bool fontSet = false;
+};
 
 // Secondary and tertiary ticks of the primary interval i. The positions are divided
 // in exactly this order so that bias moves them consistently with the primaries.
-void drawSubdivisions(QPainter &painter, const gaugeData &d, const BoundedCounts &c, int i)
+// A picture painted off the GUI thread is given up as soon as a newer one is wanted.
+bool stopped(const std::atomic_bool *stop)
 {
-    for (int j = 0; j < c.secondary; ++j) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+void drawSubdivisions(TickRuns &ticks, const gaugeData &d, const BoundedCounts &c, int i,
+                      const std::atomic_bool *stop)
+{
+    for (int j = 0; j < c.secondary && !stopped(stop); ++j) {
         if (j > 0)
-            drawTick(painter, d, 1, tickAngle(d, (double(j) / c.secondary + i) / c.primary));
+            ticks.add(1, tickAngle(d, (double(j) / c.secondary + i) / c.primary));
         if (c.tertiary <= 1)
             continue;
-        for (int k = 1; k < c.tertiary; ++k) {
+        for (int k = 1; k < c.tertiary && !stopped(stop); ++k) {
             const double t = ((double(k) / c.tertiary + j) / c.secondary + i) / c.primary;
-            drawTick(painter, d, 2, tickAngle(d, t));
+            ticks.add(2, tickAngle(d, t));
         }
     }
 }
 
-void drawLayer(QPainter &painter, const gaugeData &d)
+void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop)
 {
     drawArcs(painter, d);
 
@@ -177,16 +267,56 @@ void drawLayer(QPainter &painter, const gaugeData &d)
     if (c.primary < 1)
         return;
     const int tickCount = primaryTickCount(d, c.primary);
+    TickRuns ticks(painter, d);
+    LabelPainter labels(painter, d);
     double value = d.tickStart;
-    for (int i = 0; i < tickCount; ++i) {
+    for (int i = 0; i < tickCount && !stopped(stop); ++i) {
         const double a = tickAngle(d, double(i) / c.primary);
-        drawTick(painter, d, 0, a);
-        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst))
-            drawLabel(painter, d, a, value);
+        ticks.add(0, a);
+        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst)) {
+            ticks.flush();
+            labels.draw(a, value);
+        }
         if (c.secondary > 1 && i < c.primary)
-            drawSubdivisions(painter, d, c, i);
+            drawSubdivisions(ticks, d, c, i, stop);
         value += d.tickIncrement;
     }
+}
+
+// Rough time, in microseconds of an optimised build, that one layer takes to draw at
+// 512 units: a call per run of ticks, the pixels a pen covers, a stroked outline for
+// every wide round-capped tick and a text layout for every label.
+double layerPaintCost(const gaugeData &d)
+{
+    double cost = 5.0;
+    for (int i = 0; i < 4; ++i) {
+        if (d.arcAngleLength[i] == 0.0)
+            continue;
+        const double sweep = std::min(std::abs(d.arcAngleLength[i]), 360.0);
+        const double length = sweep * pi / 180.0 * nominalRadius * std::abs(boundedRadius(d.arcRadius[i]));
+        cost += 10.0 + 0.02 * length * std::max(1.0, boundedWidth(d.arcWidth[i]));
+    }
+    const BoundedCounts c = boundedCounts(d);
+    if (c.primary < 1)
+        return cost;
+    const double primaries = primaryTickCount(d, c.primary);
+    const double intervals = std::min(primaries, double(c.primary));
+    const double secondaries = c.secondary > 1 ? intervals * (c.secondary - 1) : 0.0;
+    const double tertiaries =
+        c.secondary > 1 && c.tertiary > 1 ? intervals * c.secondary * (c.tertiary - 1) : 0.0;
+    const double counts[3] = {primaries, secondaries, tertiaries};
+    for (int level = 0; level < 3; ++level) {
+        const double width = boundedWidth(d.divisionWidth[level]);
+        const double length = nominalRadius * std::abs(boundedRadius(d.divisionOuterRadius[level])
+                                                       - boundedRadius(d.divisionInnerRadius[level]));
+        double perTick = 0.3 + 0.02 * length * std::max(1.0, width);
+        if (d.roundedTickCaps && width > 1.0)
+            perTick += 4.0 + 0.5 * width;
+        cost += counts[level] * perTick;
+    }
+    if (d.tickEnabled)
+        cost += primaries * 12.0;
+    return cost;
 }
 
 } // namespace
@@ -201,6 +331,9 @@ RenderArea::RenderArea(QWidget *parent)
     setStyleSheet(QStringLiteral("QWidget{background-color: transparent;}"));
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowOpacity(0.0);
+
+    offThreadPainter = new OffThreadGaugePainter(this);
+    connect(offThreadPainter, &OffThreadGaugePainter::finished, this, &RenderArea::showPicture);
 }
 
 RenderArea::~RenderArea() = default;
@@ -346,8 +479,42 @@ void RenderArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    paint(painter, 512);
+    if (paintsWithinFrame(layers)) {
+        offThreadPainter->cancel();
+        picture = QImage();
+        directLayers = layers;
+        paint(painter, 512);
+        painter.end();
+        return;
+    }
+    const qreal pixelRatio = devicePixelRatioF();
+    if (pictureLayers != layers || picture.devicePixelRatio() != pixelRatio || picture.isNull())
+        offThreadPainter->request(layers, 512, pixelRatio);
+    if (picture.isNull())
+        paintLayers(painter, directLayers, 512);
+    else
+        painter.drawImage(QPointF(0.0, 0.0), picture);
     painter.end();
+}
+
+void RenderArea::showPicture(const QImage &finished, const QList<gaugeData> &finishedLayers)
+{
+    picture = finished;
+    pictureLayers = finishedLayers;
+    update();
+}
+
+bool RenderArea::paintsWithinFrame(const QList<gaugeData> &layers)
+{
+    // Half a frame, so that slower machines and builds keep up too.
+    constexpr double budgetMicroseconds = 8000.0;
+    double cost = 0.0;
+    for (const gaugeData &layer : layers) {
+        cost += layerPaintCost(layer);
+        if (cost > budgetMicroseconds)
+            return false;
+    }
+    return true;
 }
 
 double RenderArea::applyBias(double t, double bias, bool midpoint)
@@ -368,7 +535,8 @@ void RenderArea::paint(QPainter &painter, int size)
     paintLayers(painter, layers, size);
 }
 
-void RenderArea::paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size)
+void RenderArea::paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size,
+                             const std::atomic_bool *stop)
 {
     painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
@@ -380,8 +548,11 @@ void RenderArea::paintLayers(QPainter &painter, const QList<gaugeData> &layers, 
     painter.drawEllipse(QRectF(253.0, 253.0, 6.0, 6.0));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
 
-    for (const gaugeData &layer : std::as_const(layers))
-        drawLayer(painter, layer);
+    for (const gaugeData &layer : layers) {
+        if (stopped(stop))
+            return;
+        drawLayer(painter, layer, stop);
+    }
 }
 
 QList<QPointF> RenderArea::layerKeyframes(const gaugeData &data)

@@ -5,11 +5,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPalette>
 #include <QPointF>
 #include <QWidget>
 
+#include <atomic>
+
+class OffThreadGaugePainter;
 class QPainter;
 
 // Limits that drawing applies to a record. Gauge files may hold any number; these
@@ -40,8 +44,13 @@ public:
 
     // Draws all layers, scaled so that the 512-unit drawing space covers size device units.
     void paint(QPainter &painter, int size);
-    // The same drawing of any layers, for exports made without a preview.
-    static void paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size);
+    // The same drawing of any layers, for exports made without a preview. Drawing ends
+    // early, leaving the picture unfinished, once *stop turns true.
+    static void paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size,
+                            const std::atomic_bool *stop = nullptr);
+    // True when the layers can be drawn at 512 units well within one frame. Heavier
+    // gauges are drawn off the GUI thread, so that no edit freezes the window.
+    static bool paintsWithinFrame(const QList<gaugeData> &layers);
     static double applyBias(double t, double bias, bool midpoint);
     // Value (x) and gauge angle (y) of every primary tick of one layer.
     static QList<QPointF> layerKeyframes(const gaugeData &data);
@@ -80,10 +89,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showPicture(const QImage &finished, const QList<gaugeData> &finishedLayers);
     void setDivisions(int level, int inDivisions, double inInnerRadius, double inOuterRadius,
                       double inLineWidth, const QColor &inColor);
     void setArc(int arc, double inStartAngle, double inAngleLength, double inRadius,
                 double inWidth, const QColor &inColor);
+
+    // Heavy gauges: the newest finished picture and what it shows; until it is there
+    // the preview repeats the last gauge it could draw directly.
+    OffThreadGaugePainter *offThreadPainter = nullptr;
+    QImage picture;
+    QList<gaugeData> pictureLayers;
+    QList<gaugeData> directLayers;
 };
 
 #endif // RENDERAREA_H

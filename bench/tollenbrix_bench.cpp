@@ -1,0 +1,554 @@
+// Speed figures of the preview and the PNG export, each beside the floor it is
+// judged against. Run through scripts/bench, which builds it and provides the
+// reference rasterisers.
+
+#include "gaugedata.h"
+#include "renderarea.h"
+#include "window.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- Gauges ----------------------------------------------------------------------
+
+gaugeData heavyLayer(int l)
+{
+    gaugeData d;
+    d.startAngle = -135.0 + 3.0 * l;
+    d.angleLength = 270.0;
+    d.divisionCount[0] = 24;
+    d.divisionCount[1] = 5;
+    d.divisionCount[2] = 2;
+    d.divisionInnerRadius[0] = 0.80 - 0.02 * l;
+    d.divisionWidth[0] = 3.0;
+    d.divisionWidth[1] = 1.5;
+    d.divisionWidth[2] = 1.0;
+    for (int a = 0; a < 4; ++a) {
+        d.arcStartAngle[a] = -135.0 + 67.5 * a;
+        d.arcAngleLength[a] = 60.0;
+        d.arcRadius[a] = 1.0 - 0.03 * l;
+        d.arcWidth[a] = 6.0;
+    }
+    d.tickRotate = l % 2 == 1;
+    d.tickDecimalPlaces = l % 3;
+    d.roundedTickCaps = true;
+    return d;
+}
+
+QList<gaugeData> heavyGauge()
+{
+    QList<gaugeData> layers;
+    for (int l = 0; l < 8; ++l)
+        layers.append(heavyLayer(l));
+    return layers;
+}
+
+QList<gaugeData> stressGauge()
+{
+    QList<gaugeData> layers;
+    for (int l = 0; l < 4; ++l) {
+        gaugeData d;
+        d.angleLength = 300.0;
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 10;
+        d.divisionCount[2] = 5;
+        d.divisionWidth[0] = 2.0;
+        d.tickEnabled = l == 0;
+        layers.append(d);
+    }
+    return layers;
+}
+
+gaugeData maximumLayer()
+{
+    gaugeData d;
+    for (int level = 0; level < 3; ++level) {
+        d.divisionCount[level] = 100;
+        d.divisionWidth[level] = 1.0;
+    }
+    return d;
+}
+
+// One full-circle layer with exactly `ticks` ticks over its three levels.
+QList<gaugeData> tickGauge(int ticks)
+{
+    gaugeData d;
+    d.angleLength = 360.0;
+    int rest = ticks;
+    for (int level = 0; level < 3; ++level) {
+        d.divisionCount[level] = std::min(rest, 100);
+        rest /= d.divisionCount[level];
+    }
+    return {d};
+}
+
+// ---- The floor: the same lines, arcs and labels from a bare painter loop ------------
+
+struct FloorLabel
+{
+    QPointF centre;
+    double rotation;
+    QString text;
+};
+
+struct FloorLayer
+{
+    std::vector<std::pair<QPen, std::pair<QRectF, std::pair<int, int>>>> arcs;
+    QPen levelPens[3];
+    std::vector<QLineF> levelLines[3];
+    QPen labelPen;
+    QFont labelFont;
+    bool rotated = false;
+    std::vector<FloorLabel> labels;
+};
+
+QPointF pointAt(double a, double r)
+{
+    const double phi = a * 3.141592653589793 / 180.0;
+    return QPointF(256.0 + std::cos(phi) * 250.0 * r, 256.0 - std::sin(phi) * 250.0 * r);
+}
+
+// Everything the floor draws is worked out before the clock starts, so the floor is
+// the painter's own work and nothing else.
+std::vector<FloorLayer> floorScene(const QList<gaugeData> &layers)
+{
+    std::vector<FloorLayer> scene;
+    for (const gaugeData &d : layers) {
+        FloorLayer f;
+        const Qt::PenCapStyle tickCap = d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap;
+        for (int i = 0; i < 4; ++i) {
+            if (d.arcAngleLength[i] == 0.0)
+                continue;
+            const double r = d.arcRadius[i];
+            f.arcs.push_back({QPen(QBrush(d.arcColor[i]), d.arcWidth[i], Qt::SolidLine,
+                                   d.roundedArcCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin),
+                              {QRectF(256 - 250 * r, 256 - 250 * r, 500 * r, 500 * r),
+                               {int(std::lround((90 - d.arcStartAngle[i]) * 16)),
+                                int(std::lround(-d.arcAngleLength[i] * 16))}}});
+        }
+        for (int level = 0; level < 3; ++level)
+            f.levelPens[level] = QPen(QBrush(d.divisionColor[level]), d.divisionWidth[level],
+                                      Qt::SolidLine, tickCap, Qt::RoundJoin);
+        f.labelPen = QPen(QBrush(d.tickColor), 0, Qt::SolidLine, tickCap, Qt::RoundJoin);
+        f.labelFont = d.tickFont;
+        f.rotated = d.tickRotate;
+        const int c0 = d.divisionCount[0], c1 = d.divisionCount[1], c2 = d.divisionCount[2];
+        auto angle = [&d](double t) {
+            return (90.0 - d.startAngle)
+                   - RenderArea::applyBias(t, d.bias, d.midpointBias) * d.angleLength;
+        };
+        auto tick = [&](int level, double a) {
+            f.levelLines[level].emplace_back(pointAt(a, d.divisionOuterRadius[level]),
+                                             pointAt(a, d.divisionInnerRadius[level]));
+        };
+        const int count = std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
+        double value = d.tickStart;
+        for (int i = 0; i < count && c0 > 0; ++i) {
+            const double a = angle(double(i) / c0);
+            tick(0, a);
+            if (d.tickEnabled && !(i == 0 && d.tickSkipFirst))
+                f.labels.push_back({pointAt(a, d.tickRadius), 90.0 - a,
+                                    QString::number(value, 'f', d.tickDecimalPlaces)});
+            for (int j = 0; c1 > 1 && i < c0 && j < c1; ++j) {
+                if (j > 0)
+                    tick(1, angle((double(j) / c1 + i) / c0));
+                for (int k = 1; k < c2; ++k)
+                    tick(2, angle(((double(k) / c2 + j) / c1 + i) / c0));
+            }
+            value += d.tickIncrement;
+        }
+        scene.push_back(std::move(f));
+    }
+    return scene;
+}
+
+void paintFloor(QPainter &painter, int size, const std::vector<FloorLayer> &scene)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(size / 512.0, size / 512.0);
+    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(253.0, 253.0, 6.0, 6.0));
+    painter.setBrush(Qt::NoBrush);
+    for (const FloorLayer &f : scene) {
+        for (const auto &arc : f.arcs) {
+            painter.setPen(arc.first);
+            painter.drawArc(arc.second.first, arc.second.second.first, arc.second.second.second);
+        }
+        for (int level = 0; level < 3; ++level) {
+            painter.setPen(f.levelPens[level]);
+            for (const QLineF &line : f.levelLines[level])
+                painter.drawLine(line);
+        }
+        painter.setPen(f.labelPen);
+        painter.setFont(f.labelFont);
+        for (const FloorLabel &label : f.labels) {
+            if (!f.rotated) {
+                painter.drawText(QRectF(label.centre.x() - 50, label.centre.y() - 50, 100, 100),
+                                 Qt::AlignCenter, label.text);
+                continue;
+            }
+            const QTransform saved = painter.transform();
+            painter.translate(label.centre);
+            painter.rotate(label.rotation);
+            painter.drawText(QRectF(-50, -50, 100, 100), Qt::AlignCenter, label.text);
+            painter.setTransform(saved);
+        }
+    }
+}
+
+// ---- Timing ----------------------------------------------------------------------
+
+struct Timing
+{
+    double min = 0.0;
+    double median = 0.0;
+};
+
+Timing timeRounds(int rounds, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        ms.push_back(clock.nsecsElapsed() / 1.0e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+Timing fromList(std::vector<double> ms)
+{
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+// The preview is drawn over its black backdrop into a premultiplied surface, as the
+// window's backing store is.
+QImage previewSurface(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    return image;
+}
+
+Timing timePreview(int rounds, const QList<gaugeData> &layers, int size = 512)
+{
+    RenderArea area;
+    area.layers = layers;
+    QImage image = previewSurface(size);
+    return timeRounds(rounds, [&] {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        area.paint(painter, size);
+    });
+}
+
+Timing timeFloor(int rounds, const QList<gaugeData> &layers, int size = 512)
+{
+    const std::vector<FloorLayer> scene = floorScene(layers);
+    QImage image = previewSurface(size);
+    return timeRounds(rounds, [&] {
+        QPainter painter(&image);
+        paintFloor(painter, size, scene);
+    });
+}
+
+// ---- Exports ---------------------------------------------------------------------
+
+// What the Save PNG button runs, from painting to a written file.
+bool exportPng(const QList<gaugeData> &layers, int size, const QString &path)
+{
+    RenderArea area;
+    area.layers = layers;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    area.paint(painter, size);
+    painter.end();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    return writer.write(image.convertToFormat(QImage::Format_ARGB32)) && file.commit();
+}
+
+bool exportSvg(const QList<gaugeData> &layers, int size, const QString &path)
+{
+    RenderArea area;
+    area.layers = layers;
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(QSize(size, size));
+    generator.setViewBox(QRect(0, 0, size, size));
+    generator.setResolution(96);
+    QPainter painter(&generator);
+    area.paint(painter, size);
+    return painter.end();
+}
+
+// Runs a reference rasteriser `rounds` times; a negative result means it is missing.
+Timing timeRsvgConvert(int rounds, const QString &svg, int size, const QString &png)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const int status = QProcess::execute(QStringLiteral("rsvg-convert"),
+                                             {QStringLiteral("-w"), QString::number(size),
+                                              QStringLiteral("-h"), QString::number(size),
+                                              QStringLiteral("-o"), png, svg});
+        if (status != 0)
+            return {-1.0, -1.0};
+        ms.push_back(clock.nsecsElapsed() / 1.0e6);
+    }
+    return fromList(ms);
+}
+
+// resvg times itself inside node, so that node's start-up is not counted.
+Timing timeResvg(int rounds, const QString &script, const QString &moduleDir,
+                 const QString &svg, const QString &png)
+{
+    if (moduleDir.isEmpty())
+        return {-1.0, -1.0};
+    QProcess node;
+    node.start(QStringLiteral("node"),
+               {script, moduleDir, svg, png, QString::number(rounds)});
+    if (!node.waitForFinished(600000) || node.exitCode() != 0) {
+        std::fprintf(stderr, "resvg failed: %s\n", node.readAllStandardError().constData());
+        return {-1.0, -1.0};
+    }
+    std::vector<double> ms;
+    for (const QByteArray &line : node.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            ms.push_back(line.trimmed().toDouble());
+    return fromList(ms);
+}
+
+// ---- The window's event loop while a spin box steps ---------------------------------
+
+// Longest gap between two turns of the event loop while the spin box steps `steps`
+// times, one step every `interval` ms (as a held arrow key repeats), and the time
+// after the last step until the preview has caught up.
+struct Responsiveness
+{
+    double longestBlockMs = 0.0;
+    double settleMs = 0.0;
+};
+
+QSpinBox *spinBox(Window &window, const char *name)
+{
+    return window.findChild<QSpinBox *>(QLatin1String(name));
+}
+
+QDoubleSpinBox *doubleSpinBox(Window &window, const char *name)
+{
+    return window.findChild<QDoubleSpinBox *>(QLatin1String(name));
+}
+
+void waitIdle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+Responsiveness stepSpinBox(int steps, int interval)
+{
+    Window window;
+    window.show();
+    for (int level = 1; level <= 3; ++level) {
+        const QByteArray count = "gaugeDivisions" + QByteArray::number(level) + "SpinBox";
+        const QByteArray width = "gaugeDivisions" + QByteArray::number(level) + "WidthSpinBox";
+        spinBox(window, count.constData())->setValue(100);
+        doubleSpinBox(window, width.constData())->setValue(1.0);
+    }
+    waitIdle(3000);
+
+    QDoubleSpinBox *angle = doubleSpinBox(window, "gaugeStartAngleSpinBox");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer loopTurn;
+    loopTurn.setInterval(0);
+    QObject::connect(&loopTurn, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    int stepped = 0;
+    QTimer repeat;
+    repeat.setInterval(interval);
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), stepped > 0);
+        QCoreApplication::sendEvent(angle, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), stepped > 0);
+        QCoreApplication::sendEvent(angle, &release);
+        if (++stepped == steps)
+            repeat.stop();
+    });
+    loopTurn.start();
+    last = clock.nsecsElapsed();
+    repeat.start();
+    while (stepped < steps)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const qint64 lastStep = clock.nsecsElapsed();
+    // Caught up once a full second of loop turns passes without a paint.
+    waitIdle(1500);
+    loopTurn.stop();
+    Responsiveness result;
+    result.longestBlockMs = longest / 1.0e6;
+    result.settleMs = (clock.nsecsElapsed() - lastStep) / 1.0e6;
+    return result;
+}
+
+// ---- Report ----------------------------------------------------------------------
+
+void header(const char *title)
+{
+    std::printf("\n%s\n", title);
+    std::printf("  %-34s %10s %10s   %-22s %10s %10s %8s\n", "figure", "min ms", "median ms",
+                "floor", "min ms", "median ms", "ratio");
+}
+
+void line(const QString &figure, Timing ours, const QString &floorName, Timing floor)
+{
+    const QByteArray f = figure.toUtf8();
+    const QByteArray n = floorName.toUtf8();
+    if (floor.min < 0.0) {
+        std::printf("  %-34s %10.2f %10.2f   %-22s %10s %10s %8s\n", f.constData(), ours.min,
+                    ours.median, n.constData(), "missing", "", "");
+    } else {
+        std::printf("  %-34s %10.2f %10.2f   %-22s %10.2f %10.2f %7.2fx\n", f.constData(),
+                    ours.min, ours.median, n.constData(), floor.min, floor.median,
+                    ours.min / floor.min);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tollenbrix speed figures"));
+    parser.addHelpOption();
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds of each figure."),
+                                          QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption resvgOption(QStringLiteral("resvg"),
+                                         QStringLiteral("Folder holding node_modules/@resvg/resvg-js."),
+                                         QStringLiteral("dir"));
+    const QCommandLineOption scriptOption(QStringLiteral("resvg-script"),
+                                          QStringLiteral("The node script that times resvg."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("Run only: preview, export, scaling, window."),
+                                        QStringLiteral("part"));
+    parser.addOptions({roundsOption, resvgOption, scriptOption, onlyOption});
+    parser.process(app);
+    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    const QString only = parser.value(onlyOption);
+    auto wanted = [&only](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
+
+    std::printf("Tollenbrix bench: %d rounds, %d threads available\n", rounds,
+                QThread::idealThreadCount());
+    QTemporaryDir dir;
+
+    if (wanted("preview")) {
+        header("Preview paint at 512 px (floor: bare QPainter loop, one pen per level)");
+        const QList<gaugeData> heavy = heavyGauge();
+        const QList<gaugeData> stress = stressGauge();
+        line(QStringLiteral("heavy"), timePreview(rounds * 4, heavy), QStringLiteral("floor"),
+             timeFloor(rounds * 4, heavy));
+        line(QStringLiteral("stress"), timePreview(rounds * 4, stress), QStringLiteral("floor"),
+             timeFloor(rounds * 4, stress));
+        line(QStringLiteral("maximum (repaint)"), timePreview(std::max(3, rounds / 2), {maximumLayer()}),
+             QStringLiteral("floor"), timeFloor(std::max(3, rounds / 2), {maximumLayer()}));
+    }
+
+    if (wanted("export")) {
+        header("PNG export of heavy at 4096 px, painting to written file");
+        const QList<gaugeData> heavy = heavyGauge();
+        const QString svg = dir.filePath(QStringLiteral("heavy.svg"));
+        exportSvg(heavy, 4096, svg);
+        const Timing ours = timeRounds(rounds, [&] {
+            exportPng(heavy, 4096, dir.filePath(QStringLiteral("ours.png")));
+        });
+        line(QStringLiteral("Save PNG 4096"), ours, QStringLiteral("resvg (in-process)"),
+             timeResvg(rounds, parser.value(scriptOption), parser.value(resvgOption), svg,
+                       dir.filePath(QStringLiteral("resvg.png"))));
+        line(QStringLiteral("Save PNG 4096"), ours, QStringLiteral("rsvg-convert (process)"),
+             timeRsvgConvert(rounds, svg, 4096, dir.filePath(QStringLiteral("rsvg.png"))));
+        std::printf("  file size: ours %lld bytes\n",
+                    QFileInfo(dir.filePath(QStringLiteral("ours.png"))).size());
+    }
+
+    if (wanted("scaling")) {
+        header("Cost as the work grows: export of heavy (floor: paint alone into the image)");
+        const QList<gaugeData> heavy = heavyGauge();
+        for (int size : {512, 1024, 2048, 4096}) {
+            const Timing ours = timeRounds(rounds, [&] {
+                exportPng(heavy, size, dir.filePath(QStringLiteral("scale.png")));
+            });
+            const std::vector<FloorLayer> scene = floorScene(heavy);
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            const Timing floor = timeRounds(rounds, [&] {
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                paintFloor(painter, size, scene);
+            });
+            line(QStringLiteral("Save PNG %1").arg(size), ours, QStringLiteral("floor paint"), floor);
+        }
+        header("Cost as the work grows: preview at 512 px of one layer");
+        for (int ticks : {10, 100, 1000, 10000, 1000000}) {
+            const int r = ticks >= 1000000 ? std::max(3, rounds / 2) : rounds * 4;
+            const QList<gaugeData> gauge = tickGauge(ticks);
+            line(QStringLiteral("%1 ticks").arg(ticks), timePreview(r, gauge),
+                 QStringLiteral("floor"), timeFloor(r, gauge));
+        }
+    }
+
+    if (wanted("window")) {
+        header("Window at the form's maximum (100 x 100 x 100 ticks)");
+        const Responsiveness r = stepSpinBox(50, 40);
+        std::printf("  longest event-loop block while a spin box steps 50 times, every 40 ms: "
+                    "%.1f ms (limit 50 ms)\n",
+                    r.longestBlockMs);
+    }
+    return 0;
+}
