@@ -185,6 +185,7 @@ private slots:
     void hostileRecords_data();
     void hostileRecords();
     void formMaximumIsNotBounded();
+    void heavyGaugeIsPaintedOffThread();
 };
 
 void TestRenderArea::construction()
@@ -1644,6 +1645,44 @@ void TestRenderArea::formMaximumIsNotBounded()
         d.angleLength = 360.0;
     });
     QCOMPARE(area.layerKeyframes(full).size(), 100);
+}
+
+void TestRenderArea::heavyGaugeIsPaintedOffThread()
+{
+    const QList<gaugeData> heavy = {with([](gaugeData &d) {
+        d.angleLength = 360.0;
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 100;
+        d.divisionColor[1] = Qt::yellow;
+        d.tickEnabled = false;
+    })};
+    QVERIFY(!RenderArea::paintsWithinFrame(heavy));
+    const QList<gaugeData> light = {gaugeData()};
+    QVERIFY(RenderArea::paintsWithinFrame(light));
+
+    RenderArea area;
+    area.resize(512, 512);
+    area.layers = light;
+    // What the widget shows, without any backdrop behind it.
+    auto shown = [&area] {
+        QImage image = transparentImage(512);
+        area.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    QCOMPARE(shown(), render(light));
+
+    // Until the picture is done the preview keeps showing the last gauge it drew; then
+    // the picture, pixel for pixel what a direct paint gives.
+    area.layers = heavy;
+    QCOMPARE(shown(), render(light));
+    const QImage expected = render(heavy);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() != render(light), 60000);
+    // Drawn premultiplied and laid over the surface, a pixel may round one apart.
+    QVERIFY(largestChannelDifference(shown(), expected) <= 1);
+
+    // Back to a light gauge: drawn directly at once.
+    area.layers = light;
+    QCOMPARE(shown(), render(light));
 }
 
 QTEST_MAIN(TestRenderArea)

@@ -1,0 +1,154 @@
+#include "offthreadgaugepainter.h"
+#include "renderarea.h"
+#include "testhelpers.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace testHelpers;
+
+namespace {
+
+// A gauge too heavy to paint within a frame, yet quick enough for a sanitizer build;
+// `color` tells pictures of different requests apart.
+QList<gaugeData> heavyGauge(const QColor &color = Qt::white)
+{
+    gaugeData d;
+    d.angleLength = 360.0;
+    d.divisionCount[0] = 100;
+    d.divisionCount[1] = 100;
+    d.tickEnabled = false;
+    for (QColor &c : d.divisionColor)
+        c = color;
+    return {d};
+}
+
+QImage directPicture(const QList<gaugeData> &layers, int size = 512)
+{
+    QImage image = transparentImage(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    RenderArea::paintLayers(painter, size, layers);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+class TestOffThreadGaugePainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void testGaugeIsHeavy();
+    void pictureEqualsDirectPaint();
+    void pictureFollowsPixelRatio();
+    void newestRequestWins();
+    void sameRequestDoesNotRestart();
+    void cancelDropsEverything();
+    void destroyedWhilePainting();
+    void stopLeavesPictureUnfinished();
+};
+
+void TestOffThreadGaugePainter::testGaugeIsHeavy()
+{
+    QVERIFY(!RenderArea::paintsWithinFrame(heavyGauge()));
+    QVERIFY(RenderArea::paintsWithinFrame({gaugeData()}));
+    QVERIFY(RenderArea::paintsWithinFrame({}));
+}
+
+void TestOffThreadGaugePainter::pictureEqualsDirectPaint()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    const QList<gaugeData> layers = heavyGauge(Qt::cyan);
+    painter.request(layers, 512, 1.0);
+    QVERIFY(painter.isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY(!painter.isBusy());
+    const QImage picture = finished.at(0).at(0).value<QImage>();
+    QCOMPARE(finished.at(0).at(1).value<QList<gaugeData>>(), layers);
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+             directPicture(layers).convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestOffThreadGaugePainter::pictureFollowsPixelRatio()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    painter.request({gaugeData()}, 512, 2.0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    const QImage picture = finished.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.size(), QSize(1024, 1024));
+    QCOMPARE(picture.devicePixelRatio(), 2.0);
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32).pixel(512, 512),
+             directPicture({gaugeData()}, 1024).pixel(512, 512));
+}
+
+void TestOffThreadGaugePainter::newestRequestWins()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    // The first is stopped while it paints, the second is replaced before it starts.
+    painter.request(heavyGauge(Qt::red), 512, 1.0);
+    painter.request(heavyGauge(Qt::green), 512, 1.0);
+    painter.request(heavyGauge(Qt::blue), 512, 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!painter.isBusy(), 60000);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(1).value<QList<gaugeData>>(), heavyGauge(Qt::blue));
+    const QImage picture = finished.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+             directPicture(heavyGauge(Qt::blue)).convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestOffThreadGaugePainter::sameRequestDoesNotRestart()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    painter.request(heavyGauge(Qt::red), 512, 1.0);
+    painter.request(heavyGauge(Qt::green), 512, 1.0);
+    // Back to what is being painted: the waiting request is dropped, nothing restarts.
+    painter.request(heavyGauge(Qt::red), 512, 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!painter.isBusy(), 60000);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(1).value<QList<gaugeData>>(), heavyGauge(Qt::red));
+}
+
+void TestOffThreadGaugePainter::cancelDropsEverything()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    painter.request(heavyGauge(Qt::red), 512, 1.0);
+    painter.request(heavyGauge(Qt::green), 512, 1.0);
+    painter.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!painter.isBusy(), 60000);
+    QCOMPARE(finished.count(), 0);
+
+    // And it paints again afterwards.
+    painter.request({gaugeData()}, 512, 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+}
+
+void TestOffThreadGaugePainter::destroyedWhilePainting()
+{
+    auto painter = std::make_unique<OffThreadGaugePainter>();
+    painter->request(heavyGauge(), 512, 1.0);
+    QVERIFY(painter->isBusy());
+    painter.reset();  // stops the worker and waits for it; the sanitizers watch
+}
+
+void TestOffThreadGaugePainter::stopLeavesPictureUnfinished()
+{
+    const std::atomic_bool stop(true);
+    QImage image = transparentImage(512);
+    QPainter painter(&image);
+    RenderArea::paintLayers(painter, 512, heavyGauge(), &stop);
+    painter.end();
+    // Only the centre mark, drawn before any layer.
+    QCOMPARE(image, directPicture({}));
+}
+
+QTEST_MAIN(TestOffThreadGaugePainter)
+#include "tst_offthreadgaugepainter.moc"
