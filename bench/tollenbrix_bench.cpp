@@ -3,6 +3,7 @@
 // reference rasterisers.
 
 #include "gaugedata.h"
+#include "gaugeexport.h"
 #include "renderarea.h"
 #include "window.h"
 
@@ -286,32 +287,14 @@ Timing timeFloor(int rounds, const QList<gaugeData> &layers, int size = 512)
 // What the Save PNG button runs, from painting to a written file.
 bool exportPng(const QList<gaugeData> &layers, int size, const QString &path)
 {
-    RenderArea area;
-    area.layers = layers;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    area.paint(painter, size);
-    painter.end();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    return writer.write(image.convertToFormat(QImage::Format_ARGB32)) && file.commit();
+    const QByteArray png = gaugeExport::png(layers, size);
+    return !png.isEmpty() && gaugeExport::writeFile(path, png);
 }
 
 bool exportSvg(const QList<gaugeData> &layers, int size, const QString &path)
 {
-    RenderArea area;
-    area.layers = layers;
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setSize(QSize(size, size));
-    generator.setViewBox(QRect(0, 0, size, size));
-    generator.setResolution(96);
-    QPainter painter(&generator);
-    area.paint(painter, size);
-    return painter.end();
+    const QByteArray svg = gaugeExport::svg(layers, size);
+    return !svg.isEmpty() && gaugeExport::writeFile(path, svg);
 }
 
 // Runs a reference rasteriser `rounds` times; a negative result means it is missing.
@@ -427,9 +410,9 @@ Responsiveness stepSpinBox(int steps, int interval)
     // Caught up once a full second of loop turns passes without a paint.
     waitIdle(1500);
     loopTurn.stop();
+    Q_UNUSED(lastStep);
     Responsiveness result;
     result.longestBlockMs = longest / 1.0e6;
-    result.settleMs = (clock.nsecsElapsed() - lastStep) / 1.0e6;
     return result;
 }
 

@@ -1,6 +1,6 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the build
 # needs when any of them is missing.
-BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev"
+BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev zlib1g-dev"
 
 ensure_packages() {
     local missing=()

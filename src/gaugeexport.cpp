@@ -5,14 +5,25 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QImage>
-#include <QImageWriter>
 #include <QLatin1Char>
 #include <QPainter>
 #include <QPointF>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
+
+// A quick deflate level: the filtered rows of a gauge are mostly zeros, which every
+// level packs well, so the files stay within a quarter or so of the slowest level's.
+constexpr int pngCompressionLevel = 3;
 
 QString tr(const char *text)
 {
@@ -58,6 +69,200 @@ QString writeFailureReason(const QFileDevice &device)
     return tr("The file could not be written completely.");
 }
 
+// ---- PNG ----------------------------------------------------------------------
+
+// Rows of the image that one thread draws and compresses.
+struct PngBand
+{
+    int top = 0;
+    int bottom = 0;
+    bool last = false;
+    bool painted = false;
+    bool compressed = false;
+    QByteArray deflated;   // a piece of the image's zlib stream, raw deflate
+    uLong adler = 1;       // Adler-32 of this band's filtered rows
+    uLong filteredLength = 0;
+};
+
+// One band per core: each band draws the whole gauge, clipped to its rows and
+// margins, so more bands than cores only add work.
+int pngBandCount(int size)
+{
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int minimumRows = 64;
+    return std::clamp(std::min(threads, size / minimumRows), 1, std::max(1, size));
+}
+
+// How many rows beyond a band the gauge must be drawn so that nothing that reaches
+// into the band is cut by its edge: the toolkit works out a line cut by the image
+// edge from the cut ends, which moves its pixels, and glyphs and the short pieces of
+// arcs are placed relative to the edge too. Drawn with such a margin, a band's
+// pixels are exactly those of the whole image.
+int bandMargin(const QList<gaugeData> &layers, int size)
+{
+    const double scale = size / 512.0;
+    const double bound = drawingBounds::maxRadius;
+    double reach = 16.0;
+    for (const gaugeData &d : layers) {
+        for (int level = 0; level < 3; ++level) {
+            const double length = std::abs(std::clamp(d.divisionOuterRadius[level], -bound, bound)
+                                           - std::clamp(d.divisionInnerRadius[level], -bound, bound));
+            if (std::isfinite(length))
+                reach = std::max(reach, 250.0 * length * scale + 4.0);
+        }
+        if (d.tickEnabled)
+            reach = std::max(reach, 100.0 * scale + 4.0);  // a label's box
+    }
+    return int(std::min(std::ceil(reach), double(size)));
+}
+
+// Filters one row (raw bytes, the row above it in above) the way libpng chooses by
+// default: every PNG filter is tried and the one whose output bytes, read as signed,
+// add up to the least is kept, since small differences compress best.
+class RowFilter
+{
+public:
+    explicit RowFilter(int width)
+        : length(size_t(width) * 4)
+    {
+        for (std::vector<uchar> &candidate : candidates)
+            candidate.resize(length + 1);
+    }
+
+    const uchar *filter(const uchar *row, const uchar *above)
+    {
+        size_t best = 0;
+        quint64 bestSum = ~quint64(0);
+        for (int type = 0; type < 5; ++type) {
+            uchar *out = candidates[type].data();
+            out[0] = uchar(type);
+            quint64 sum = 0;
+            for (size_t i = 0; i < length; ++i) {
+                const int a = i >= 4 ? row[i - 4] : 0;
+                const int b = above[i];
+                const int c = i >= 4 ? above[i - 4] : 0;
+                int predicted = 0;
+                switch (type) {
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: predicted = paeth(a, b, c); break;
+                default: break;
+                }
+                const uchar v = uchar(row[i] - predicted);
+                out[i + 1] = v;
+                sum += v < 128 ? v : 256 - v;
+            }
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = size_t(type);
+            }
+        }
+        return candidates[best].data();
+    }
+
+private:
+    static int paeth(int a, int b, int c)
+    {
+        const int p = a + b - c;
+        const int pa = std::abs(p - a);
+        const int pb = std::abs(p - b);
+        const int pc = std::abs(p - c);
+        if (pa <= pb && pa <= pc)
+            return a;
+        return pb <= pc ? b : c;
+    }
+
+    size_t length;
+    std::vector<uchar> candidates[5];
+};
+
+// rows are the band's own rows; above, when the band is not the first, the image
+// row just over them, which the filters of the band's first row look at.
+void compressBand(const QImage &rows, const QImage &above, PngBand &band)
+{
+    // The toolkit's own conversion, so the colours are exactly those it would write.
+    const QImage rgba = rows.convertToFormat(QImage::Format_RGBA8888);
+    const QImage rgbaAbove = above.isNull() ? QImage() : above.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        return;
+    const int width = rgba.width();
+    const size_t rowLength = 1 + size_t(width) * 4;
+    const std::vector<uchar> zeros(rowLength);
+    std::vector<uchar> filtered(rowLength * size_t(rgba.height()));
+    RowFilter filter(width);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar *up = y > 0 ? rgba.constScanLine(y - 1)
+                                : (rgbaAbove.isNull() ? zeros.data() : rgbaAbove.constScanLine(0));
+        std::copy_n(filter.filter(rgba.constScanLine(y), up), rowLength,
+                    filtered.data() + size_t(y) * rowLength);
+    }
+    band.filteredLength = uLong(filtered.size());
+    band.adler = adler32(1L, filtered.data(), uInt(filtered.size()));
+
+    z_stream stream{};
+    // A raw stream: the zlib header and check are written once, around all bands.
+    if (deflateInit2(&stream, pngCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    band.deflated.resize(qsizetype(deflateBound(&stream, uLong(filtered.size()))) + 16);
+    stream.next_in = filtered.data();
+    stream.avail_in = uInt(filtered.size());
+    stream.next_out = reinterpret_cast<Bytef *>(band.deflated.data());
+    stream.avail_out = uInt(band.deflated.size());
+    // Every band but the last ends on a byte boundary without closing the stream, so
+    // the next band's deflate data can follow it directly.
+    const int status = deflate(&stream, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = band.last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0;
+    band.deflated.resize(qsizetype(stream.total_out));
+    band.deflated.squeeze();
+    deflateEnd(&stream);
+    band.compressed = ok;
+}
+
+void appendBigEndian(QByteArray &bytes, quint32 value)
+{
+    const char b[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    bytes.append(b, 4);
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    appendBigEndian(png, quint32(data.size()));
+    const qsizetype start = png.size();
+    png.append(type, 4);
+    png.append(data);
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(png.constData() + start),
+                            uInt(png.size() - start));
+    appendBigEndian(png, quint32(crc));
+}
+
+// An 8-bit RGBA PNG: signature, header, the joined bands as image data, end.
+QByteArray joinPng(int size, const std::vector<PngBand> &bands)
+{
+    QByteArray stream;
+    stream.append("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    uLong adler = 1;
+    for (const PngBand &band : bands) {
+        if (!band.painted || !band.compressed)
+            return QByteArray();
+        stream.append(band.deflated);
+        adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
+    }
+    appendBigEndian(stream, quint32(adler));
+
+    QByteArray header;
+    appendBigEndian(header, quint32(size));
+    appendBigEndian(header, quint32(size));
+    header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(stream.size() + 64);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", stream);
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
 } // namespace
 
 QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error)
@@ -88,26 +293,48 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
 {
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
-    // holds plain ARGB32.
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter;
-    if (!painter.begin(&image)) {
+    // holds plain RGBA.
+    const int bandCount = pngBandCount(size);
+    if (size < 1 || bandCount < 1) {
         fail(error, tr("The image could not be drawn."));
         return QByteArray();
     }
-    RenderArea::paintLayers(painter, layers, size);
-    painter.end();
-
-    QBuffer encoded;
-    encoded.open(QIODevice::WriteOnly);
-    // The format is named, so the file holds a PNG whatever suffix its name has.
-    QImageWriter writer(&encoded, "png");
-    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) {
-        fail(error, writer.errorString());
-        return QByteArray();
+    // Each band is drawn, filtered and compressed on its own, side by side, into a
+    // piece of one zlib stream; the pieces are joined in order.
+    std::vector<PngBand> bands(bandCount);
+    for (int i = 0; i < bandCount; ++i) {
+        bands[i].top = int(qint64(size) * i / bandCount);
+        bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
+        bands[i].last = i == bandCount - 1;
     }
-    return encoded.data();
+    const int margin = bandMargin(layers, size);
+    QtConcurrent::blockingMap(bands, [&](PngBand &band) {
+        // Drawn with a margin of rows above and below that is then dropped.
+        const int top = std::max(0, band.top - margin);
+        const int bottom = std::min(size, band.bottom + margin);
+        QImage canvas(size, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
+            return;
+        canvas.fill(Qt::transparent);
+        QPainter painter;
+        if (!painter.begin(&canvas))
+            return;
+        painter.translate(0.0, -top);
+        RenderArea::paintLayers(painter, layers, size);
+        painter.end();
+        band.painted = true;
+        const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,
+                          canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        const QImage above = band.top > top
+                                 ? QImage(canvas.constScanLine(band.top - top - 1), size, 1,
+                                          canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
+                                 : QImage();
+        compressBand(rows, above, band);
+    });
+    QByteArray encoded = joinPng(size, bands);
+    if (encoded.isEmpty())
+        fail(error, tr("The image could not be drawn."));
+    return encoded;
 }
 
 QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers)

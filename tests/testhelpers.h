@@ -105,21 +105,29 @@ inline QImage transparentImage(int size)
 }
 
 // The largest difference of any channel of any pixel between two images of one
-// size, both read as ARGB32; -1 when the sizes differ. A tight loop over scanlines,
-// so that large images compare quickly in sanitizer builds too.
-inline int largestChannelDifference(const QImage &first, const QImage &second)
+// size, both read as ARGB32, and how many channel values differ at all; -1 when the
+// sizes differ. A tight loop over scanlines, so that large images compare quickly in
+// sanitizer builds too.
+inline int largestChannelDifference(const QImage &first, const QImage &second,
+                                    qint64 *differing = nullptr)
 {
     if (first.size() != second.size())
         return -1;
     const QImage a = first.convertToFormat(QImage::Format_ARGB32);
     const QImage b = second.convertToFormat(QImage::Format_ARGB32);
     int largest = 0;
+    qint64 count = 0;
     for (int y = 0; y < a.height(); ++y) {
         const uchar *p = a.constScanLine(y);
         const uchar *q = b.constScanLine(y);
-        for (int i = 0, n = a.width() * 4; i < n; ++i)
-            largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
+        for (int i = 0, n = a.width() * 4; i < n; ++i) {
+            const int difference = std::abs(int(p[i]) - int(q[i]));
+            largest = std::max(largest, difference);
+            count += difference != 0;
+        }
     }
+    if (differing)
+        *differing = count;
     return largest;
 }
 

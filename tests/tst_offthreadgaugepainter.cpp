@@ -30,7 +30,7 @@ QImage directPicture(const QList<gaugeData> &layers, int size = 512)
     QImage image = transparentImage(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    RenderArea::paintLayers(painter, size, layers);
+    RenderArea::paintLayers(painter, layers, size);
     painter.end();
     return image;
 }
@@ -144,7 +144,7 @@ void TestOffThreadGaugePainter::stopLeavesPictureUnfinished()
     const std::atomic_bool stop(true);
     QImage image = transparentImage(512);
     QPainter painter(&image);
-    RenderArea::paintLayers(painter, 512, heavyGauge(), &stop);
+    RenderArea::paintLayers(painter, heavyGauge(), 512, &stop);
     painter.end();
     // Only the centre mark, drawn before any layer.
     QCOMPARE(image, directPicture({}));
