@@ -309,6 +309,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
     }
     const int margin = bandMargin(layers, size);
     QtConcurrent::blockingMap(bands, [&](PngBand &band) {
+        const QList<gaugeData> bandLayers = RenderArea::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
@@ -320,7 +321,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        RenderArea::paintLayers(painter, layers, size);
+        RenderArea::paintLayers(painter, bandLayers, size);
         painter.end();
         band.painted = true;
         const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,

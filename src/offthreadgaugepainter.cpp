@@ -30,7 +30,7 @@ bool OffThreadGaugePainter::Job::operator==(const Job &other) const
 void OffThreadGaugePainter::request(const QList<gaugeData> &layers, int size,
                                     qreal devicePixelRatio)
 {
-    Job job{layers, size, devicePixelRatio};
+    Job job{RenderArea::withFontsOfTheirOwn(layers), size, devicePixelRatio};
     if (running && *running == job && !stopRunning->load()) {
         waiting.reset();
         return;

@@ -504,6 +504,22 @@ void RenderArea::showPicture(const QImage &finished, const QList<gaugeData> &fin
     update();
 }
 
+QList<gaugeData> RenderArea::withFontsOfTheirOwn(const QList<gaugeData> &layers)
+{
+    QList<gaugeData> copy = layers;
+    for (gaugeData &layer : copy) {
+        const QFont &font = layer.tickFont;
+        QFont own = font;
+        // A change detaches the copy from the shared font; changing it back and
+        // restoring what counts as set leaves a font equal in every respect.
+        own.setWordSpacing(font.wordSpacing() + 1.0);
+        own.setWordSpacing(font.wordSpacing());
+        own.setResolveMask(font.resolveMask());
+        layer.tickFont = own;
+    }
+    return copy;
+}
+
 bool RenderArea::paintsWithinFrame(const QList<gaugeData> &layers)
 {
     // Half a frame, so that slower machines and builds keep up too.

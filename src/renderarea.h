@@ -48,6 +48,9 @@ public:
     // early, leaving the picture unfinished, once *stop turns true.
     static void paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size,
                             const std::atomic_bool *stop = nullptr);
+    // A copy of the layers that another thread may draw: the toolkit keeps a cache of
+    // its own inside every shared font, which threads drawing the same font race on.
+    static QList<gaugeData> withFontsOfTheirOwn(const QList<gaugeData> &layers);
     // True when the layers can be drawn at 512 units well within one frame. Heavier
     // gauges are drawn off the GUI thread, so that no edit freezes the window.
     static bool paintsWithinFrame(const QList<gaugeData> &layers);
