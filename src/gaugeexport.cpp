@@ -10,10 +10,11 @@
 #include <QPointF>
 #include <QSaveFile>
 #include <QSvgGenerator>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -88,7 +89,7 @@ struct PngBand
 // margins, so more bands than cores only add work.
 int pngBandCount(int size)
 {
-    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int threads = std::max(1, QThread::idealThreadCount());
     const int minimumRows = 64;
     return std::clamp(std::min(threads, size / minimumRows), 1, std::max(1, size));
 }
@@ -308,7 +309,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         bands[i].last = i == bandCount - 1;
     }
     const int margin = bandMargin(layers, size);
-    QtConcurrent::blockingMap(bands, [&](PngBand &band) {
+    auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = RenderArea::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
@@ -331,7 +332,17 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
                                           canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
                                  : QImage();
         compressBand(rows, above, band);
-    });
+    };
+    // Each band on a thread of its own, started for this image: the toolkit's glyph
+    // caches belong to a thread, and the edges of large glyphs depend a little on
+    // what a thread drew before, so fresh threads make every export of a gauge the
+    // same file.
+    std::vector<std::thread> threads;
+    threads.reserve(bands.size());
+    for (PngBand &band : bands)
+        threads.emplace_back(drawBand, std::ref(band));
+    for (std::thread &thread : threads)
+        thread.join();
     QByteArray encoded = joinPng(size, bands);
     if (encoded.isEmpty())
         fail(error, tr("The image could not be drawn."));
