@@ -31,12 +31,18 @@ void OffThreadGaugePainter::request(const QList<gaugeData> &layers, int size,
                                     qreal devicePixelRatio)
 {
     Job job{RenderArea::withFontsOfTheirOwn(layers), size, devicePixelRatio};
+    if (!staleSince.isValid())
+        staleSince.start();
     if (running && *running == job && !stopRunning->load()) {
         waiting.reset();
         return;
     }
     if (running) {
-        stopRunning->store(true);
+        // Under a steady stream of edits, such as a held arrow key, stopping every
+        // picture for the next would show none until the stream ends; once the
+        // preview has waited a while, the picture in progress is finished first.
+        if (staleSince.elapsed() < longestWaitMs)
+            stopRunning->store(true);
         waiting = std::move(job);
         return;
     }
@@ -46,6 +52,7 @@ void OffThreadGaugePainter::request(const QList<gaugeData> &layers, int size,
 void OffThreadGaugePainter::cancel()
 {
     waiting.reset();
+    staleSince.invalidate();
     if (running)
         stopRunning->store(true);
 }
@@ -71,6 +78,13 @@ void OffThreadGaugePainter::pictureDone()
     const bool stopped = stopRunning->load();
     const QImage picture = watcher.result();
     running.reset();
+    if (!stopped) {
+        // What is shown is up to date, or, with a request waiting, starts going stale.
+        if (waiting)
+            staleSince.start();
+        else
+            staleSince.invalidate();
+    }
     if (waiting) {
         const Job next = *waiting;
         waiting.reset();

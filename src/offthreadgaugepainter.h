@@ -3,6 +3,7 @@
 
 #include "gaugedata.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QList>
@@ -15,7 +16,9 @@
 
 // Paints a gauge into an image on a worker thread, for gauges that cannot be painted
 // within a frame. Only the newest request counts: it stops the picture in progress,
-// and requests that arrive meanwhile fold into the last one.
+// and requests that arrive meanwhile fold into the last one. Once the last finished
+// picture is older than a quarter second, the one in progress is finished before
+// the newest starts, so that the pictures keep coming while edits keep coming.
 class OffThreadGaugePainter : public QObject
 {
     Q_OBJECT
@@ -48,11 +51,14 @@ private:
     void pictureDone();
     static QImage paintPicture(const Job &job, const std::atomic_bool *stop);
 
+    static constexpr qint64 longestWaitMs = 250;
+
     QThreadPool pool;
     QFutureWatcher<QImage> watcher;
     std::optional<Job> running;
     std::optional<Job> waiting;
     std::shared_ptr<std::atomic_bool> stopRunning;
+    QElapsedTimer staleSince;  // since when a request has been waiting for its picture
 };
 
 #endif // OFFTHREADGAUGEPAINTER_H

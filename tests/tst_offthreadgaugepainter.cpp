@@ -47,6 +47,7 @@ private slots:
     void pictureFollowsPixelRatio();
     void newestRequestWins();
     void sameRequestDoesNotRestart();
+    void picturesKeepComingUnderEndlessRequests();
     void cancelDropsEverything();
     void destroyedWhilePainting();
     void stopLeavesPictureUnfinished();
@@ -114,6 +115,26 @@ void TestOffThreadGaugePainter::sameRequestDoesNotRestart()
     QTRY_VERIFY_WITH_TIMEOUT(!painter.isBusy(), 60000);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(1).value<QList<gaugeData>>(), heavyGauge(Qt::red));
+}
+
+void TestOffThreadGaugePainter::picturesKeepComingUnderEndlessRequests()
+{
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    // A new request on every turn of the event loop, as a held key sends edits:
+    // stopping each picture for the next would never show one.
+    const QList<QColor> colors = {Qt::red, Qt::green, Qt::blue};
+    QDeadlineTimer deadline(60000);
+    for (int i = 0; finished.isEmpty() && !deadline.hasExpired(); ++i) {
+        painter.request(heavyGauge(colors.at(i % colors.size())), 512, 1.0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QVERIFY(!finished.isEmpty());
+    const QList<gaugeData> shown = finished.at(0).at(1).value<QList<gaugeData>>();
+    QVERIFY(shown == heavyGauge(Qt::red) || shown == heavyGauge(Qt::green)
+            || shown == heavyGauge(Qt::blue));
+    painter.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!painter.isBusy(), 60000);
 }
 
 void TestOffThreadGaugePainter::cancelDropsEverything()
