@@ -236,14 +236,14 @@ private:
     bool fontSet = false;
 };
 
-// Secondary and tertiary ticks of the primary interval i. The positions are divided
-// in exactly this order so that bias moves them consistently with the primaries.
 // A picture painted off the GUI thread is given up as soon as a newer one is wanted.
 bool stopped(const std::atomic_bool *stop)
 {
     return stop && stop->load(std::memory_order_relaxed);
 }
 
+// Secondary and tertiary ticks of the primary interval i. The positions are divided
+// in exactly this order so that bias moves them consistently with the primaries.
 void drawSubdivisions(TickRuns &ticks, const gaugeData &d, const BoundedCounts &c, int i,
                       const std::atomic_bool *stop)
 {
@@ -487,6 +487,8 @@ void RenderArea::paintEvent(QPaintEvent *)
         painter.end();
         return;
     }
+    // Too heavy for a frame: the newest finished picture from the worker thread, and
+    // until the first one is there, the last gauge that was drawn directly.
     const qreal pixelRatio = devicePixelRatioF();
     if (pictureLayers != layers || picture.devicePixelRatio() != pixelRatio || picture.isNull())
         offThreadPainter->request(layers, 512, pixelRatio);
@@ -527,7 +529,7 @@ bool RenderArea::paintsWithinFrame(const QList<gaugeData> &layers)
     double cost = 0.0;
     for (const gaugeData &layer : layers) {
         cost += layerPaintCost(layer);
-        if (cost > budgetMicroseconds)
+        if (!(cost <= budgetMicroseconds))  // a record full of NaNs counts as heavy
             return false;
     }
     return true;
