@@ -211,11 +211,11 @@ Window::Window(QWidget *parent)
     networkManager = new QNetworkAccessManager(this);
     checkForUpdates();
 
-    savedLayers = collectLayers();
     recoveryTimer.setSingleShot(true);
     recoveryTimer.setInterval(1000);
     connect(&recoveryTimer, &QTimer::timeout, this, &Window::updateRecoveryCopy);
-    watchGaugeChanges();
+    // Every change of the gauge is a step of the history, and so is every undo and redo.
+    connect(undoStack, &QUndoStack::indexChanged, this, &Window::gaugeChanged);
     // Closing asks about unsaved changes, however the close comes. Ctrl+Q quits even
     // where the desktop's own quit keys are others or none.
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -735,7 +735,6 @@ void Window::loadGaugeFile(const QString &path)
     QList<gaugeLayer> loaded;
     if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QFileInfo(path).completeBaseName()))
         return;
-    gaugeChanged();
     if (layerList->count() == loaded.size())
         markGaugeSaved();
 }
@@ -947,23 +946,18 @@ QString recoveryQuestion()
 QString recoverButton() { return Window::tr("Recover"); }
 } // namespace unsavedWorkText
 
-bool sameLayer(const gaugeLayer &a, const gaugeLayer &b)
-{
-    return a.name == b.name && a.data == b.data;
-}
-
 } // namespace
 
+// The history knows the step at which the gauge was last saved, loaded or started:
+// undoing back to it makes the gauge unmodified again.
 bool Window::isGaugeModified() const
 {
-    const QList<gaugeLayer> layers = collectLayers();
-    return !std::equal(layers.begin(), layers.end(), savedLayers.begin(), savedLayers.end(),
-                       sameLayer);
+    return !undoStack->isClean();
 }
 
 void Window::markGaugeSaved()
 {
-    savedLayers = collectLayers();
+    undoStack->setClean();
     changesDiscarded = false;
     recoveryTimer.stop();
     recoveryCopy.discard();
@@ -1023,26 +1017,6 @@ void Window::commitSession(QSessionManager &manager)
 }
 #endif
 
-// Every edit of the gauge arrives through a control of the form or the layer list,
-// or is a step undone or redone, which refills the controls with their signals
-// blocked. A signal that changed nothing only brings an unchanged copy up to date.
-void Window::watchGaugeChanges()
-{
-    connect(undoStack, &QUndoStack::indexChanged, this, &Window::gaugeChanged);
-    for (QSpinBox *box : findChildren<QSpinBox *>())
-        connect(box, &QSpinBox::valueChanged, this, &Window::gaugeChanged);
-    for (QDoubleSpinBox *box : findChildren<QDoubleSpinBox *>())
-        connect(box, &QDoubleSpinBox::valueChanged, this, &Window::gaugeChanged);
-    for (QAbstractButton *button : findChildren<QAbstractButton *>())
-        connect(button, &QAbstractButton::clicked, this, &Window::gaugeChanged);
-    connect(biasTypeComboBox, &QComboBox::activated, this, &Window::gaugeChanged);
-    connect(presetComboBox, &QComboBox::activated, this, &Window::gaugeChanged);
-    QAbstractItemModel *rows = layerList->model();
-    connect(rows, &QAbstractItemModel::dataChanged, this, &Window::gaugeChanged);
-    connect(rows, &QAbstractItemModel::rowsInserted, this, &Window::gaugeChanged);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, &Window::gaugeChanged);
-}
-
 // The copy is written after a quiet second, so a run of changes costs one write.
 void Window::gaugeChanged()
 {
@@ -1084,6 +1058,8 @@ bool Window::recoverGauge(const QString &path)
     QList<gaugeLayer> loaded;
     if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QString()))
         return false;
+    // No step of this history holds a saved gauge, not even the one it started from.
+    undoStack->resetClean();
     recoveryTimer.stop();
     updateRecoveryCopy();
     return recoveryCopy.waitUntilDone();

@@ -124,7 +124,6 @@ private:
     void markGaugeSaved();
     bool settleUnsavedChanges();
     void commitSession(QSessionManager &manager);
-    void watchGaugeChanges();
     void gaugeChanged();
     void updateRecoveryCopy();
     bool recoverGauge(const QString &path);
@@ -141,7 +140,6 @@ private:
     bool manualUpdateCheck = false;
     QString dataDir;
     QString documentDir;
-    QList<gaugeLayer> savedLayers;
     RecoveryWriter recoveryCopy;
     QTimer recoveryTimer;
     bool changesDiscarded = false;

@@ -133,6 +133,7 @@ private:
     void edit(double startAngle = 42);
     QList<gaugeLayer> shownGauge();
     void saveThroughDialog(const QString &path);
+    void runStep(const QString &step);
     void pressHistoryKey(QKeyCombination key);
     QProcessEnvironment processEnvironment() const;
     QString runtimeDir() const;
@@ -203,43 +204,24 @@ void tst_WindowClose::saveThroughDialog(const QString &path)
 
 void tst_WindowClose::closesWithoutQuestion_data()
 {
-    QTest::addColumn<QString>("before");
-    QTest::newRow("untouched") << "untouched";
-    QTest::newRow("just saved") << "saved";
-    QTest::newRow("changed, then saved") << "changed, saved";
-    QTest::newRow("loaded over the start layer") << "loaded";
-    QTest::newRow("changed, then overwritten by a load") << "changed, loaded";
-    QTest::newRow("changed, then undone") << "changed, undone";
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("untouched") << QStringList();
+    QTest::newRow("just saved") << QStringList{"save"};
+    QTest::newRow("changed, then saved") << QStringList{"change", "save"};
+    QTest::newRow("loaded over the start layer") << QStringList{"load"};
+    QTest::newRow("changed, then overwritten by a load") << QStringList{"change", "load"};
+    QTest::newRow("changed, then undone") << QStringList{"change", "undo"};
+    QTest::newRow("saved, then changed, then undone back")
+        << QStringList{"change", "save", "change again", "undo"};
+    QTest::newRow("saved, undone past it, redone back")
+        << QStringList{"change", "save", "undo", "redo"};
 }
 
 void tst_WindowClose::closesWithoutQuestion()
 {
-    QFETCH(QString, before);
-    const QString path = temp->filePath("gauge.gauge");
-    if (before.contains("changed"))
-        edit();
-    if (before.contains("undone"))
-        pressHistoryKey(Qt::CTRL | Qt::Key_Z);
-    if (before.contains("saved"))
-        saveThroughDialog(path);
-    if (before.contains("loaded")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(gaugeFile::write({{QStringLiteral("Dial"), unlikeStartUp()}}));
-        file.close();
-        if (before.contains("changed")) {
-            MessageSeen question;
-            answerNextMessageBox(&question, QStringLiteral("Overwrite Current Layer"));
-            answerNextFileDialog(path);
-            control<QPushButton>("loadButton")->click();
-            QVERIFY(question.shown);
-        } else {
-            answerNextFileDialog(path);
-            control<QPushButton>("loadButton")->click();
-        }
-        QCOMPARE(shownGauge().size(), 1);
-        QCOMPARE(shownGauge().first().data, unlikeStartUp());
-    }
+    QFETCH(QStringList, steps);
+    for (const QString &step : std::as_const(steps))
+        runStep(step);
     QVERIFY(!window->isGaugeModified());
 
     const ModalGuard guard;
@@ -247,31 +229,68 @@ void tst_WindowClose::closesWithoutQuestion()
     QCOMPARE(guard.seen, QStringList());
 }
 
+// One thing a person does to the gauge, by name, so that a table row reads as what
+// happened before closing.
+void tst_WindowClose::runStep(const QString &step)
+{
+    const QString path = temp->filePath("gauge.gauge");
+    if (step == "change") {
+        edit(42);
+    } else if (step == "change again") {
+        edit(50);
+    } else if (step == "add layer") {
+        addLayerNamed(*window, QStringLiteral("Rim"));
+    } else if (step == "rename layer") {
+        control<QListWidget>("layerList")->item(0)->setText(QStringLiteral("Dial"));
+    } else if (step == "save") {
+        saveThroughDialog(path);
+    } else if (step == "undo") {
+        pressHistoryKey(Qt::CTRL | Qt::Key_Z);
+    } else if (step == "redo") {
+        pressHistoryKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    } else if (step == "load") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gaugeFile::write({{QStringLiteral("Dial"), unlikeStartUp()}}));
+        file.close();
+        // Over a changed layer the load asks first.
+        MessageSeen question;
+        const bool changed = !preview(*window)->activeGauge.isDefault();
+        if (changed)
+            answerNextMessageBox(&question, QStringLiteral("Overwrite Current Layer"));
+        answerNextFileDialog(path);
+        control<QPushButton>("loadButton")->click();
+        QCOMPARE(question.shown, changed);
+        QCOMPARE(shownGauge().size(), 1);
+        QCOMPARE(shownGauge().first().data, unlikeStartUp());
+    } else {
+        QFAIL(qPrintable("no such step: " + step));
+    }
+}
+
 void tst_WindowClose::asksWhenModified_data()
 {
     QTest::addColumn<CloseBy>("way");
-    QTest::addColumn<QString>("change");
-    QTest::newRow("close, value") << CloseBy::Close << "value";
-    QTest::newRow("quit keys, value") << CloseBy::QuitKeys << "value";
-    QTest::newRow("window manager, value") << CloseBy::WindowManager << "value";
-    QTest::newRow("close, layer added") << CloseBy::Close << "layer added";
-    QTest::newRow("close, layer renamed") << CloseBy::Close << "layer renamed";
-    QTest::newRow("close, saved then changed") << CloseBy::Close << "saved, value";
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("close, value") << CloseBy::Close << QStringList{"change"};
+    QTest::newRow("quit keys, value") << CloseBy::QuitKeys << QStringList{"change"};
+    QTest::newRow("window manager, value") << CloseBy::WindowManager << QStringList{"change"};
+    QTest::newRow("close, layer added") << CloseBy::Close << QStringList{"add layer"};
+    QTest::newRow("close, layer renamed") << CloseBy::Close << QStringList{"rename layer"};
+    QTest::newRow("close, saved then changed") << CloseBy::Close << QStringList{"save", "change"};
+    QTest::newRow("close, saved, changed, undone, redone")
+        << CloseBy::Close << QStringList{"save", "change", "undo", "redo"};
+    QTest::newRow("close, changed, saved, undone past the save")
+        << CloseBy::Close << QStringList{"change", "save", "undo"};
 }
 
 // Cancel keeps the window open with everything as it was.
 void tst_WindowClose::asksWhenModified()
 {
     QFETCH(CloseBy, way);
-    QFETCH(QString, change);
-    if (change.contains("saved"))
-        saveThroughDialog(temp->filePath("saved.gauge"));
-    if (change.contains("value"))
-        edit();
-    if (change == "layer added")
-        addLayerNamed(*window, QStringLiteral("Rim"));
-    if (change == "layer renamed")
-        control<QListWidget>("layerList")->item(0)->setText(QStringLiteral("Dial"));
+    QFETCH(QStringList, steps);
+    for (const QString &step : std::as_const(steps))
+        runStep(step);
     QVERIFY(window->isGaugeModified());
     const QList<gaugeLayer> gauge = shownGauge();
 
