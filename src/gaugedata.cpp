@@ -72,6 +72,20 @@ QColor jsonColor(const QJsonObject &object, const char *key, const QColor &fallb
     return color.isValid() ? color : fallback;
 }
 
+// The toolkit trims a family name, keeps its first comma-separated part and takes
+// off one pair of quotes whenever it reads one, so a hand-edited name in quotes within
+// quotes would change again on every save. Reading it until it settles makes a gauge
+// read back exactly as it was saved.
+QFont settledFont(QString family, int pointSize)
+{
+    QFont font(family, pointSize);
+    while (font.family() != family) {
+        family = font.family();
+        font = QFont(family, pointSize);
+    }
+    return font;
+}
+
 QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, double width,
                            const QColor &color)
 {
@@ -202,7 +216,7 @@ void gaugeData::fromJson(const QJsonObject &json)
     const int pointSize = jsonInt(font, "pointSize", tickFont.pointSize());
     const QJsonValue familyValue = font.value(QLatin1String("family"));
     const QString family = familyValue.isString() ? familyValue.toString() : tickFont.family();
-    tickFont = QFont(family, pointSize);
+    tickFont = settledFont(family, pointSize);
     tickFont.setWeight(jsonBool(font, "bold", false) ? QFont::Bold : QFont::Normal);
     tickFont.setStyle(jsonBool(font, "italic", false) ? QFont::StyleItalic : QFont::StyleNormal);
 }

@@ -1,6 +1,9 @@
+#include "fuzzchecks.h"
 #include "gaugedata.h"
 #include "testhelpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -215,6 +218,8 @@ private slots:
     void textForm();
     void textFormRejected_data();
     void textFormRejected();
+    void fuzzedFiles_data();
+    void fuzzedFiles();
 };
 
 void tst_gaugedata::defaults()
@@ -1053,6 +1058,39 @@ void tst_gaugedata::textFormRejected()
     gaugeData data = customRecord();
     QVERIFY(!data.fromQString(line));
     QCOMPARE(data, customRecord());
+}
+
+// The fuzzer's seeds and every input it found trouble with: each is refused with a
+// reason or read into layers that survive saving and reading back.
+void tst_gaugedata::fuzzedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/gauge_file"));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
+    }
+
+    // Found by the fuzzer: the toolkit takes off one pair of quotes around a family
+    // name per reading, so such a name changed again on every save.
+    QTest::newRow("family in quotes within quotes")
+        << QByteArray(R"({"layers":[{"ticks":{"font":{"family":"\"'\"x\"'\""}}}]})");
+    QTest::newRow("older form, family in quotes within quotes")
+        << QByteArray("-120,240,0.5,1,0,12,2,5,0.8,0.9,0.95,1,1,1,2,1,0.5,#ffffff,#cccccc,"
+                      "#999999,1,-120,60,0,0,240,60,0,0,1,0.95,1,1,3,6,0,0,#00ff00,#ffff00,"
+                      "#ff0000,#ffffff,1,0,10,0,0.7,0,1,'\"x\"',10,-1,5,400,0,0,0,0,0,0,0,0,"
+                      "0,0,1,#ffffff");
+}
+
+void tst_gaugedata::fuzzedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    const QString problem = fuzzChecks::gaugeFileProblem(bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(tst_gaugedata)

@@ -1,3 +1,4 @@
+#include "fuzzchecks.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 
@@ -184,6 +185,8 @@ private slots:
 
     void hostileRecords_data();
     void hostileRecords();
+    void fuzzedLayers_data();
+    void fuzzedLayers();
     void formMaximumIsNotBounded();
     void heavyGaugeIsPaintedOffThread();
 };
@@ -1614,6 +1617,30 @@ void TestRenderArea::hostileRecords()
         QCOMPARE(image.size(), QSize(size, size));
         QVERIFY(qAlpha(image.pixel(size / 2, size / 2)) > 0);
     }
+}
+
+// The fuzzer's seeds and every input it found trouble with, decoded into layers as
+// the fuzzer does: they paint at 64 pixels and give the keyframes of their ticks.
+void TestRenderArea::fuzzedLayers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/painter"));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
+    }
+}
+
+void TestRenderArea::fuzzedLayers()
+{
+    QFETCH(QByteArray, bytes);
+    RenderArea area;
+    const QString problem = fuzzChecks::painterProblem(area, bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestRenderArea::formMaximumIsNotBounded()

@@ -1,0 +1,149 @@
+#ifndef FUZZCHECKS_H
+#define FUZZCHECKS_H
+
+// What must hold for any input, shared by the fuzz targets and by the normal tests
+// that replay the committed corpus. Each check returns what went wrong, or an empty
+// text when nothing did.
+
+#include "fuzzedlayers.h"
+#include "gaugedata.h"
+#include "renderarea.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPointF>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fuzzChecks {
+
+// A refusal says why and yields nothing; an acceptance yields layers; and what was
+// read, once saved, reads back as the same number of layers and saves to the same
+// bytes from then on (the first save may drop what the format cannot hold, such as
+// a colour's alpha or a number that is no JSON number).
+inline QString gaugeFileProblem(const QByteArray &bytes)
+{
+    QList<gaugeLayer> layers;
+    QString error;
+    if (!gaugeFile::read(bytes, &layers, &error)) {
+        if (error.isEmpty())
+            return QStringLiteral("refused without a reason");
+        if (!layers.isEmpty())
+            return QStringLiteral("refused, yet left layers behind");
+        return QString();
+    }
+    if (layers.isEmpty())
+        return QStringLiteral("accepted without any layer");
+    for (const gaugeLayer &layer : std::as_const(layers))
+        layer.data.isDefault();
+
+    const QByteArray saved = gaugeFile::write(layers);
+    QList<gaugeLayer> reread;
+    if (!gaugeFile::read(saved, &reread, &error))
+        return QStringLiteral("its own save is refused: ") + error;
+    if (reread.size() != layers.size())
+        return QStringLiteral("its save reads back as %1 layers instead of %2")
+            .arg(reread.size())
+            .arg(layers.size());
+
+    const QByteArray savedAgain = gaugeFile::write(reread);
+    QList<gaugeLayer> third;
+    if (!gaugeFile::read(savedAgain, &third, &error))
+        return QStringLiteral("its second save is refused: ") + error;
+    const QByteArray savedThird = gaugeFile::write(third);
+    if (savedThird != savedAgain)
+        return QStringLiteral("a saved gauge changes when read and saved again:\n")
+               + QString::fromUtf8(savedAgain) + QStringLiteral("\nbecame\n")
+               + QString::fromUtf8(savedThird);
+    return QString();
+}
+
+// Primary ticks the painter draws for a record, through the drawing bounds.
+inline qsizetype expectedKeyframeCount(const gaugeData &d)
+{
+    const int c0 = std::min(d.divisionCount[0], drawingBounds::maxPrimaryDivisions);
+    if (c0 < 1)
+        return 0;
+    return std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
+}
+
+inline double bounded(double radius)
+{
+    return std::clamp(radius, -drawingBounds::maxRadius, drawingBounds::maxRadius);
+}
+
+// How much a layer draws, in short hairlines: its tick lines (as many as the drawing
+// bounds let through, at most), a line costing one more for every ten units of width
+// and for every nominal radius of length, and its labels, about ten each.
+inline double paintWork(const gaugeData &d)
+{
+    const double primaries = double(expectedKeyframeCount(d));
+    if (primaries == 0)
+        return 0;
+    const double maxTicks = drawingBounds::maxTicksPerLayer;
+    const double c1 = std::clamp(double(d.divisionCount[1]), 1.0, maxTicks);
+    const double c2 = c1 > 1 ? std::clamp(double(d.divisionCount[2]), 1.0, maxTicks) : 1.0;
+    const double lines = std::min(primaries * c1 * c2, maxTicks + primaries);
+    double widest = 0;
+    double longest = 0;
+    for (int level = 0; level < 3; ++level) {
+        const double width = d.divisionWidth[level];
+        if (width > widest)  // NaN and negative widths draw as hairlines
+            widest = std::min(width, drawingBounds::maxPenWidth);
+        const double length = std::abs(bounded(d.divisionOuterRadius[level])
+                                       - bounded(d.divisionInnerRadius[level]));
+        if (length > longest)
+            longest = length;
+    }
+    return lines * (1 + widest / 10) * (1 + longest) + (d.tickEnabled ? 10 * primaries : 0);
+}
+
+// Inputs that would draw more than this are not painted (their keyframes still are
+// checked): repeating one line a million times teaches the fuzzer nothing and would
+// take most of its time. Painting at the drawing bounds is covered by the unit tests.
+constexpr double paintBudget = 20000;
+
+inline bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The decoded layers paint at 64 pixels, as the smallest export does, leaving the
+// centre mark or what covers it, and every layer's keyframes are the primary ticks
+// the painter draws, starting at the first label's value.
+inline QString painterProblem(RenderArea &area, const QByteArray &bytes)
+{
+    area.layers = fuzzedLayers::decodeLayers(bytes);
+    double work = 0;
+    for (const gaugeData &layer : std::as_const(area.layers))
+        work += paintWork(layer);
+    if (work <= paintBudget) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        area.paint(painter, 64);
+        painter.end();
+        if (qAlpha(image.pixel(32, 32)) == 0)
+            return QStringLiteral("the centre mark is missing");
+    }
+
+    for (const gaugeData &layer : std::as_const(area.layers)) {
+        const QList<QPointF> keyframes = area.layerKeyframes(layer);
+        if (keyframes.size() != expectedKeyframeCount(layer))
+            return QStringLiteral("%1 keyframes instead of %2")
+                .arg(keyframes.size())
+                .arg(expectedKeyframeCount(layer));
+        if (!keyframes.isEmpty() && !sameBits(keyframes.first().x(), layer.tickStart))
+            return QStringLiteral("the first keyframe's value is not the first label's");
+    }
+    return QString();
+}
+
+} // namespace fuzzChecks
+
+#endif // FUZZCHECKS_H

@@ -1,0 +1,265 @@
+#ifndef FUZZEDLAYERS_H
+#define FUZZEDLAYERS_H
+
+// Turns arbitrary bytes into layer records for the painter: every field, with the
+// values that break arithmetic (NaN, infinities, extreme integers, huge fonts) as
+// likely as ordinary ones. A zero byte keeps a field's default, so an empty input
+// is the default layer and a short input changes only the first fields.
+
+#include "gaugedata.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace fuzzedLayers {
+
+// Reads values off the front of the input; once it is used up, every read is 0.
+class FuzzedBytes
+{
+public:
+    explicit FuzzedBytes(const QByteArray &bytes) : bytes(bytes) {}
+
+    std::uint8_t byte()
+    {
+        return position < bytes.size() ? std::uint8_t(bytes.at(position++)) : 0;
+    }
+
+    template<typename T>
+    T raw()
+    {
+        unsigned char buffer[sizeof(T)] = {};
+        for (unsigned char &b : buffer)
+            b = byte();
+        T value;
+        std::memcpy(&value, buffer, sizeof(T));
+        return value;
+    }
+
+    // 0 keeps current; then the special values; 0xff a raw double; the rest two
+    // ladders of ordinary values, one for radii and widths, one for angles.
+    double number(double current)
+    {
+        using limits = std::numeric_limits<double>;
+        static const double specials[] = {
+            0.0, -0.0, 1.0, -1.0, 0.5, 0.25, 0.75, 360.0, -360.0, 720.0, 359.999,
+            360.0000001, limits::quiet_NaN(), -limits::quiet_NaN(), limits::infinity(),
+            -limits::infinity(), limits::max(), -limits::max(), limits::min(),
+            limits::denorm_min(), -limits::denorm_min(), 1e300, -1e300, 1.7e308, 1e-300,
+            134217727.0, 134217728.0, -134217728.0, 62500000.0, 62500001.0, 2147483647.0,
+            2147483648.0, -2147483649.0, 9007199254740993.0, 1e16, 1e-9, 0.001, 16.0,
+            16.000001, 1000.0, 1000.5, 1e6};
+        const std::uint8_t selector = byte();
+        if (selector == 0)
+            return current;
+        const int special = selector - 1;
+        if (special < int(std::size(specials)))
+            return specials[special];
+        if (selector == 0xff)
+            return raw<double>();
+        if (selector < 0xa0)
+            return (selector - 0x60) / 16.0;
+        return (selector - 0xc0) * 15.0;
+    }
+
+    int integer(int current)
+    {
+        using limits = std::numeric_limits<int>;
+        static const int specials[] = {
+            0, 1, -1, 2, 3, 6, 7, 30, 31, -5, 100, 101, 9999, 10000, 10001, 999999,
+            1000000, 1000001, 2000000000, limits::max(), limits::max() - 1, limits::min(),
+            limits::min() + 1};
+        const std::uint8_t selector = byte();
+        if (selector == 0)
+            return current;
+        const int special = selector - 1;
+        if (special < int(std::size(specials)))
+            return specials[special];
+        if (selector == 0xff)
+            return raw<int>();
+        // Ordinary counts stay small, so that most inputs paint in milliseconds and
+        // the extremes above are what reaches the drawing bounds.
+        return selector % 40 - 8;
+    }
+
+    bool flag(bool current)
+    {
+        const std::uint8_t selector = byte();
+        return selector == 0 ? current : (selector & 1) != 0;
+    }
+
+    QString text(int maxLength)
+    {
+        const int length = byte() % (maxLength + 1);
+        QByteArray utf8;
+        for (int i = 0; i < length; ++i)
+            utf8 += char(byte());
+        return QString::fromUtf8(utf8);
+    }
+
+    QColor color(const QColor &current)
+    {
+        switch (byte() % 8) {
+        case 0:
+            return current;
+        case 1:
+            return QColor();
+        case 2:
+            return QColor::fromRgba(raw<quint32>());
+        case 3:
+            return QColor::fromHsv(integer(0), integer(0), integer(0), integer(255));
+        case 4:
+            return QColor::fromCmyk(integer(0), integer(0), integer(0), integer(0), integer(255));
+        case 5:
+            return QColor::fromRgba64(QRgba64::fromRgba64(raw<quint64>()));
+        case 6:
+            return QColor::fromString(text(24));
+        default:
+            return QColor(Qt::transparent);
+        }
+    }
+
+    // A file can set any property that the toolkit's font description holds, so the
+    // properties are set one by one until a zero byte ends the list.
+    QFont font(const QFont &current)
+    {
+        switch (byte() % 4) {
+        case 0:
+            return current;
+        case 1: {
+            QFont described = current;
+            described.fromString(text(160));
+            return described;
+        }
+        case 2:
+            return QFont(text(40), integer(10));
+        default:
+            break;
+        }
+        QFont f = current;
+        for (int steps = 0; steps < 16; ++steps) {
+            switch (byte() % 16) {
+            case 0:
+                return f;
+            case 1:
+                f.setFamily(text(40));
+                break;
+            case 2:
+                f.setPointSizeF(number(10.0));
+                break;
+            case 3:
+                f.setPixelSize(integer(13));
+                break;
+            case 4:
+                f.setWeight(QFont::Weight(integer(QFont::Normal)));
+                break;
+            case 5:
+                f.setStyle(QFont::Style(byte() % 3));
+                break;
+            case 6:
+                f.setStretch(integer(100));
+                break;
+            case 7:
+                f.setLetterSpacing(byte() & 1 ? QFont::AbsoluteSpacing : QFont::PercentageSpacing,
+                                   number(0.0));
+                break;
+            case 8:
+                f.setWordSpacing(number(0.0));
+                break;
+            case 9:
+                f.setCapitalization(QFont::Capitalization(byte() % 5));
+                break;
+            case 10:
+                f.setUnderline(flag(false));
+                f.setOverline(flag(false));
+                f.setStrikeOut(flag(false));
+                break;
+            case 11:
+                f.setKerning(flag(true));
+                f.setFixedPitch(flag(false));
+                break;
+            case 12:
+                f.setHintingPreference(QFont::HintingPreference(byte() % 4));
+                break;
+            case 13:
+                f.setStyleStrategy(QFont::StyleStrategy(raw<quint16>()));
+                break;
+            case 14:
+                f.setStyleHint(QFont::StyleHint(byte() % 8));
+                break;
+            default:
+                f.setBold(flag(true));
+                break;
+            }
+        }
+        return f;
+    }
+
+private:
+    QByteArray bytes;
+    qsizetype position = 0;
+};
+
+// Every field of one record, in the record's declared order.
+inline gaugeData decodeLayer(FuzzedBytes &in)
+{
+    gaugeData d;
+    d.startAngle = in.number(d.startAngle);
+    d.angleLength = in.number(d.angleLength);
+    d.bias = in.number(d.bias);
+    d.midpointBias = in.flag(d.midpointBias);
+    d.roundedTickCaps = in.flag(d.roundedTickCaps);
+    for (int &value : d.divisionCount)
+        value = in.integer(value);
+    for (double &value : d.divisionInnerRadius)
+        value = in.number(value);
+    for (double &value : d.divisionOuterRadius)
+        value = in.number(value);
+    for (double &value : d.divisionWidth)
+        value = in.number(value);
+    for (QColor &value : d.divisionColor)
+        value = in.color(value);
+    d.roundedArcCaps = in.flag(d.roundedArcCaps);
+    for (double &value : d.arcStartAngle)
+        value = in.number(value);
+    for (double &value : d.arcAngleLength)
+        value = in.number(value);
+    for (double &value : d.arcRadius)
+        value = in.number(value);
+    for (double &value : d.arcWidth)
+        value = in.number(value);
+    for (QColor &value : d.arcColor)
+        value = in.color(value);
+    d.tickEnabled = in.flag(d.tickEnabled);
+    d.tickStart = in.number(d.tickStart);
+    d.tickIncrement = in.number(d.tickIncrement);
+    d.tickDecimalPlaces = in.integer(d.tickDecimalPlaces);
+    d.tickRadius = in.number(d.tickRadius);
+    d.tickRotate = in.flag(d.tickRotate);
+    d.tickSkipFirst = in.flag(d.tickSkipFirst);
+    d.tickFont = in.font(d.tickFont);
+    d.tickColor = in.color(d.tickColor);
+    return d;
+}
+
+// One to three layers: the first byte says how many.
+inline QList<gaugeData> decodeLayers(const QByteArray &bytes)
+{
+    FuzzedBytes in(bytes);
+    const int count = 1 + in.byte() % 3;
+    QList<gaugeData> layers;
+    for (int i = 0; i < count; ++i)
+        layers.append(decodeLayer(in));
+    return layers;
+}
+
+} // namespace fuzzedLayers
+
+#endif // FUZZEDLAYERS_H

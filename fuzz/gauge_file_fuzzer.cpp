@@ -1,0 +1,23 @@
+// The gauge file reader on arbitrary bytes: the JSON document and the older text form
+// of a layer, with what it reads saved and read back.
+
+#include "fuzzapplication.h"
+#include "fuzzchecks.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    startFuzzApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString problem = fuzzChecks::gaugeFileProblem(bytes);
+    if (!problem.isEmpty())
+        reportProblem(problem);
+    return 0;
+}

@@ -1,0 +1,23 @@
+// The painter and the keyframes on layer records decoded from arbitrary bytes.
+
+#include "fuzzapplication.h"
+#include "fuzzchecks.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    startFuzzApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static RenderArea *area = new RenderArea;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString problem = fuzzChecks::painterProblem(*area, bytes);
+    if (!problem.isEmpty())
+        reportProblem(problem);
+    return 0;
+}
