@@ -1155,11 +1155,16 @@ bool isWebAddress(const QUrl &url)
 
 } // namespace
 
+// One check at a time: a second request would only ask the same question again, and
+// its single-shot connection would hand the first answer to the slot twice. A press
+// while a check is on its way makes that check's answer the one reported.
 void Window::checkForUpdates()
 {
+    if (pendingUpdateCheck)
+        return;
     QNetworkRequest request(VERSION_XML_URL);
     request.setTransferTimeout(5000);
-    networkManager->get(request);
+    pendingUpdateCheck = networkManager->get(request);
     connect(networkManager, &QNetworkAccessManager::finished, this, &Window::onUpdateCheckFinished,
             Qt::SingleShotConnection);
 }
@@ -1174,6 +1179,7 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
 {
     const bool manual = manualUpdateCheck;
     manualUpdateCheck = false;
+    pendingUpdateCheck = nullptr;
 
     if (reply->error() != QNetworkReply::NoError) {
         if (manual) {

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -138,6 +139,8 @@ private:
     RenderArea *renderArea = nullptr;
     QNetworkAccessManager *networkManager = nullptr;
     bool manualUpdateCheck = false;
+    // The check on its way, if any; a press meanwhile waits for its answer.
+    QPointer<QNetworkReply> pendingUpdateCheck;
     QString dataDir;
     QString documentDir;
     RecoveryWriter recoveryCopy;

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+
 using namespace testHelpers;
 
 namespace {
@@ -84,6 +86,18 @@ public:
 
     QList<QByteArray> plan;
     QStringList requests;
+    // While set, requests are received and recorded but answered only on release,
+    // so that a test can act while a check is on its way.
+    bool holdAnswers = false;
+
+    void releaseAnswers()
+    {
+        holdAnswers = false;
+        const auto waiting = std::exchange(held, {});
+        for (const auto &[socket, response] : waiting)
+            if (socket)
+                send(socket, response);
+    }
 
 private slots:
     void acceptConnections()
@@ -109,11 +123,21 @@ private:
         socket->setProperty("answered", true);
         requests << QString::fromLatin1(received.left(received.indexOf("\r\n")));
         const QByteArray response = plan.isEmpty() ? notFound() : plan.takeFirst();
+        if (holdAnswers)
+            held.append({socket, response});
+        else
+            send(socket, response);
+    }
+
+    void send(QTcpSocket *socket, const QByteArray &response)
+    {
         if (response.isEmpty())
             return;
         socket->write(response);
         socket->disconnectFromHost();
     }
+
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> held;
 };
 
 // Stands in for the desktop's browser: keeps every address handed to it.
@@ -177,6 +201,8 @@ private slots:
     void notesAndVersionShownAsText();
     void downloadOpensOnlyWebAddresses_data();
     void downloadOpensOnlyWebAddresses();
+    void pressWhileCheckPending_data();
+    void pressWhileCheckPending();
 
 private:
     bool makeCertificate(const QString &name, QSslCertificate *certificate, QSslKey *key);
@@ -252,6 +278,7 @@ void TestWindowUpdate::initTestCase()
 void TestWindowUpdate::init()
 {
     server.setSslConfiguration(trustedServer);
+    server.releaseAnswers();
     server.plan.clear();
     server.requests.clear();
     browser.opened.clear();
@@ -506,6 +533,73 @@ void TestWindowUpdate::downloadOpensOnlyWebAddresses()
     QVERIFY(seen.shown);
     QCOMPARE(browser.opened, opened);
     QTRY_VERIFY(log.allDeleted());
+}
+
+// --- Presses while a check is on its way -------------------------------------------
+
+void TestWindowUpdate::pressWhileCheckPending_data()
+{
+    QTest::addColumn<bool>("duringStartUp"); // else during a check the user asked for
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QString>("title");
+
+    const QByteArray current = manifest(QStringLiteral("2.2.0"));
+    const QString none = QStringLiteral("No Update Available");
+    QTest::newRow("press during the start-up check") << true << 1 << current << none;
+    QTest::newRow("two presses during the start-up check") << true << 2 << current << none;
+    QTest::newRow("second press during a check") << false << 2 << current << none;
+    QTest::newRow("third press during a check") << false << 3 << current << none;
+    QTest::newRow("second press during a check, newer version")
+        << false << 2 << manifest(QStringLiteral("2.3.0")) << QStringLiteral("Update Available");
+    QTest::newRow("second press during a check that fails")
+        << false << 2 << notFound() << QStringLiteral("Update Check Failed");
+}
+
+// Every press gets its answer from the one check on its way: one request, one reply
+// handled once and deleted, one message.
+void TestWindowUpdate::pressWhileCheckPending()
+{
+    QFETCH(bool, duringStartUp);
+    QFETCH(int, presses);
+    QFETCH(QByteArray, response);
+    QFETCH(QString, title);
+    if (!duringStartUp)
+        server.plan << notFound();
+    server.plan << response;
+
+    ModalGuard guard;
+    Window window;
+    auto *manager = window.findChild<QNetworkAccessManager *>();
+    ReplyLog log(manager);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("checkUpdatesButton"));
+    QVERIFY(button);
+    if (duringStartUp)
+        server.holdAnswers = true;
+    window.show();
+    int requests = 1;
+    if (!duringStartUp) {
+        waitForReplies(log, 1);
+        QCOMPARE(guard.seen, QStringList());
+        server.holdAnswers = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        requests = 2;
+        --presses;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), requests, 20000);
+    for (int i = 0; i < presses; ++i)
+        QTest::mouseClick(button, Qt::LeftButton);
+    // The manager owns every reply it made, so it knows of every request still open.
+    QCOMPARE(manager->findChildren<QNetworkReply *>().size(), 1);
+    server.releaseAnswers();
+
+    waitForReplies(log, requests);
+    QTRY_COMPARE(guard.seen, QStringList{title});
+    QTRY_VERIFY(manager->findChildren<QNetworkReply *>().isEmpty());
+    QVERIFY(log.allDeleted());
+    QCOMPARE(server.requests.size(), requests);
+    QCOMPARE(log.errors.size(), requests);
+    QVERIFY(browser.opened.isEmpty());
 }
 
 QTEST_MAIN(TestWindowUpdate)
