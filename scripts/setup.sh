@@ -1,6 +1,8 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the build
 # needs when any of them is missing.
 BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev zlib1g-dev"
+# scripts/fuzz: clang brings libFuzzer and the sanitizers' runtimes.
+FUZZ_PACKAGES="clang fonts-dejavu-core"
 
 ensure_packages() {
     local missing=()
