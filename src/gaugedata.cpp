@@ -349,7 +349,18 @@ gaugeFile::ReadStatus gaugeFile::readFile(const QString &path, QList<gaugeLayer>
             *error = file.errorString();
         return ReadStatus::CannotOpen;
     }
-    const QByteArray bytes = file.readAll();
+    // A device or a pipe tells no size, so up to one byte beyond the limit is read to
+    // find out.
+    const bool saysTooLarge = file.size() > maxFileSize;
+    const QByteArray bytes = saysTooLarge ? QByteArray() : file.read(maxFileSize + 1);
     file.close();
+    if (saysTooLarge || bytes.size() > maxFileSize) {
+        if (layers)
+            layers->clear();
+        if (error)
+            *error = QObject::tr("The file is larger than %1 MiB, the most a gauge file may hold.")
+                         .arg(maxFileSize / (1024 * 1024));
+        return ReadStatus::NotAGauge;
+    }
     return read(bytes, layers, error) ? ReadStatus::Read : ReadStatus::NotAGauge;
 }

@@ -64,8 +64,13 @@ namespace gaugeFile {
 QByteArray write(const QList<gaugeLayer> &layers);
 bool read(const QByteArray &data, QList<gaugeLayer> *layers, QString *error = nullptr);
 
+// The largest gauge file read. A layer takes under 3 KB, so this holds well over a
+// thousand; anything larger (a picture or a disk image named .gauge, a device) is
+// refused before it is read into memory.
+inline constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
 // Why a gauge file on disk gave no layers: it could not be opened, or what it holds
-// is no gauge. The reason goes to error either way.
+// is no gauge (or more than any gauge). The reason goes to error either way.
 enum class ReadStatus { Read, CannotOpen, NotAGauge };
 ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr);
 }

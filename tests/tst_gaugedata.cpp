@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -220,6 +221,8 @@ private slots:
     void textFormRejected();
     void fuzzedFiles_data();
     void fuzzedFiles();
+    void readFileSizeLimit_data();
+    void readFileSizeLimit();
 };
 
 void tst_gaugedata::defaults()
@@ -1091,6 +1094,59 @@ void tst_gaugedata::fuzzedFiles()
     QFETCH(QByteArray, bytes);
     const QString problem = fuzzChecks::gaugeFileProblem(bytes);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_gaugedata::readFileSizeLimit_data()
+{
+    QTest::addColumn<QString>("path");  // empty: a gauge padded to size bytes
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+
+    constexpr qint64 limit = gaugeFile::maxFileSize;
+    QTest::newRow("a gauge of exactly the limit") << QString() << limit << true;
+    QTest::newRow("a gauge one byte beyond") << QString() << limit + 1 << false;
+    QTest::newRow("a gibibyte") << QString() << (qint64(1) << 30) << false;
+    QTest::newRow("a device that never ends") << QStringLiteral("/dev/zero") << qint64(0) << false;
+}
+
+// However large a file is, no more than the limit and a byte of it is read, and a
+// gauge within the limit is read whole.
+void tst_gaugedata::readFileSizeLimit()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+
+    constexpr qint64 limitPlusOne = gaugeFile::maxFileSize + 1;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("padded.gauge"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (size > limitPlusOne) {
+            // A hole rather than written bytes, so that the row costs no disk.
+            QVERIFY(file.resize(size));
+        } else {
+            QByteArray bytes = gaugeFile::write({{QStringLiteral("Padded"), gaugeData()}});
+            bytes.append(size - bytes.size(), ' ');
+            QCOMPARE(file.write(bytes), size);
+        }
+    }
+
+    QList<gaugeLayer> layers{{QStringLiteral("left over"), gaugeData()}};
+    QString error;
+    const gaugeFile::ReadStatus status = gaugeFile::readFile(path, &layers, &error);
+    if (accepted) {
+        QCOMPARE(status, gaugeFile::ReadStatus::Read);
+        QCOMPARE(layers.size(), 1);
+        QCOMPARE(layers.first().name, QStringLiteral("Padded"));
+    } else {
+        QCOMPARE(status, gaugeFile::ReadStatus::NotAGauge);
+        QCOMPARE(error, QStringLiteral("The file is larger than 4 MiB, the most a gauge file "
+                                       "may hold."));
+        QVERIFY(layers.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_gaugedata)

@@ -420,6 +420,10 @@ void tst_Render::unreadableGauge_data()
     QTest::newRow("broken document") << QByteArray("{\"format\": \"tollenbrix.gauge\",")
                                      << "Unable to load gauge";
     QTest::newRow("empty") << QByteArray() << "Unable to load gauge";
+    // A gauge in every other respect, so only its size can refuse it.
+    QByteArray oversized = gaugeFile::write({{QStringLiteral("Big"), gaugeData()}});
+    oversized.append(gaugeFile::maxFileSize + 1 - oversized.size(), ' ');
+    QTest::newRow("larger than the limit") << oversized << "Unable to load gauge";
 }
 
 void tst_Render::unreadableGauge()

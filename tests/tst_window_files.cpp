@@ -431,6 +431,11 @@ void tst_WindowFiles::loadFailures_data()
     QTest::newRow("neither form") << QByteArray("1,2,3")
                                   << "It is not valid JSON, and does not look like a gauge "
                                      "file from an earlier version either.";
+    // A gauge in every other respect, so only its size can refuse it.
+    QByteArray oversized = gaugeFile::write({namedLayer("Big", 12)});
+    oversized.append(gaugeFile::maxFileSize + 1 - oversized.size(), ' ');
+    QTest::newRow("larger than the limit")
+        << oversized << "The file is larger than 4 MiB, the most a gauge file may hold.";
 }
 
 void tst_WindowFiles::loadFailures()
