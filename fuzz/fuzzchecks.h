@@ -8,6 +8,8 @@
 #include "fuzzedlayers.h"
 #include "gaugedata.h"
 #include "renderarea.h"
+#include "rendercommand.h"
+#include "version.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +145,39 @@ inline QString painterProblem(RenderArea &area, const QByteArray &bytes)
             return QStringLiteral("the first keyframe's value is not the first label's");
     }
     return QString();
+}
+
+// The command line of tollenbrix-render, one argument per run of bytes between NULs
+// (as a program receives them), after the program's name. Whatever it holds, the
+// parser settles on one outcome with its text, and a request it accepts is complete.
+inline QString renderOptionsProblem(const QByteArray &bytes)
+{
+    QStringList arguments{QLatin1String(renderCommand::name)};
+    for (const QByteArray &argument : bytes.split('\0'))
+        arguments << QString::fromUtf8(argument);
+    renderCommand::Request request;
+    QString message;
+    QString usage;
+    switch (renderCommand::parse(arguments, &request, &message, &usage)) {
+    case renderCommand::Parsed::Request:
+        if (request.gaugePath.isEmpty() || request.outputPath.isEmpty())
+            return QStringLiteral("accepted without a gauge or an output");
+        if (request.size < 64 || request.size > 4096)  // the window's size box
+            return QStringLiteral("accepted the size %1").arg(request.size);
+        return QString();
+    case renderCommand::Parsed::Help:
+        return message.isEmpty() ? QStringLiteral("help without a text") : QString();
+    case renderCommand::Parsed::Version:
+        return message == QLatin1String(renderCommand::name) + QLatin1Char(' ')
+                              + QLatin1String(applicationVersion) + QLatin1Char('\n')
+            ? QString()
+            : QStringLiteral("the version reads ") + message;
+    case renderCommand::Parsed::Error:
+        if (message.isEmpty() || usage.isEmpty())
+            return QStringLiteral("refused without a reason or a usage");
+        return QString();
+    }
+    return QStringLiteral("no outcome");
 }
 
 } // namespace fuzzChecks

@@ -207,7 +207,9 @@ public:
     void draw(double a, double value)
     {
         const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
-        if (!isFinite(c))
+        // A font of no size (NaN points) shows nothing, yet turned and scaled down the
+        // toolkit takes a fraction of a second over each such label.
+        if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
             return;
         if (!fontSet) {
             painter.setFont(boundedFont(data.tickFont));

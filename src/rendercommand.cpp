@@ -145,6 +145,8 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         return fail(tr("One gauge file at a time; also given: %1.")
                         .arg(gauges.mid(1).join(QLatin1String(", "))));
     request->gaugePath = gauges.first();
+    if (request->gaugePath.isEmpty())
+        return fail(tr("The gauge file name is empty."));
 
     if (!parser.isSet(outputOption))
         return fail(tr("No output file given; name one with --output."));

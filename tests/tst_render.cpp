@@ -1,5 +1,6 @@
 // tollenbrix-render run as a process, as a build pipeline runs it: its exports
 // against the window's own, its options and every exit status.
+#include "fuzzchecks.h"
 #include "windowtesthelpers.h"
 
 #include <QComboBox>
@@ -181,6 +182,8 @@ private slots:
 
     void usageError_data();
     void usageError();
+    void fuzzedOptions_data();
+    void fuzzedOptions();
     void unreadableGauge_data();
     void unreadableGauge();
     void unwritableOutput_data();
@@ -369,6 +372,10 @@ void tst_Render::usageError_data()
     QTest::newRow("no output") << QStringList{gauge}
                                << "No output file given; name one with --output.";
     QTest::newRow("no gauge") << QStringList{"-o", "x.png"} << "No gauge file given.";
+    QTest::newRow("empty gauge name") << QStringList{"-o", "x.png", ""}
+                                      << "The gauge file name is empty.";
+    QTest::newRow("empty output name") << QStringList{"-o", "", gauge}
+                                       << "The output file name is empty.";
     QTest::newRow("two gauges") << QStringList{"-o", "x.png", gauge, "older.gauge"}
                                 << "One gauge file at a time; also given: older.gauge.";
     QTest::newRow("size 63") << QStringList{"-s", "63", "-o", "x.png", gauge}
@@ -407,6 +414,32 @@ void tst_Render::usageError()
     QCOMPARE(QString::fromUtf8(firstLine(err)), "tollenbrix-render: " + reason);
     QVERIFY2(err.contains("\n\nUsage: ") && err.contains("--output <OUTPUT>"), err.constData());
     QCOMPARE(work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+// The fuzzer's seeds and every command line it found trouble with, one argument per
+// run of bytes between NULs: the parser settles on one outcome, with its text.
+void tst_Render::fuzzedOptions_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/render_options"));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
+    }
+
+    // Found by the fuzzer: an empty argument was taken for the gauge file's name.
+    QTest::newRow("empty gauge name") << QByteArray("-s\0" "64\0-o\0out.svg\0", 17);
+}
+
+void tst_Render::fuzzedOptions()
+{
+    QFETCH(QByteArray, bytes);
+    const QString problem = fuzzChecks::renderOptionsProblem(bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_Render::unreadableGauge_data()

@@ -1633,6 +1633,12 @@ void TestRenderArea::fuzzedLayers_data()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
     }
+
+    // Found by the fuzzer: turned labels in a font of NaN points took the toolkit a
+    // fraction of a second each at small sizes (the default layer, but for the
+    // turned labels and, after the flags, the font's size set to NaN).
+    QTest::newRow("turned labels in a font of NaN points")
+        << QByteArray(47, '\0') + QByteArray("\x01\x00\x03\x02\x0d\x00", 6);
 }
 
 void TestRenderArea::fuzzedLayers()

@@ -1,0 +1,22 @@
+// The command line of tollenbrix-render, as its parser reads it.
+
+#include "fuzzapplication.h"
+#include "fuzzchecks.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    startFuzzApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString problem = fuzzChecks::renderOptionsProblem(bytes);
+    if (!problem.isEmpty())
+        reportProblem(problem);
+    return 0;
+}
