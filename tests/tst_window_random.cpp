@@ -33,7 +33,7 @@ namespace {
 
 // Under the sanitizers every action costs several times as much.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int defaultActions = 800;
+constexpr int defaultActions = 1500;
 #else
 constexpr int defaultActions = 3000;
 #endif
