@@ -604,10 +604,11 @@ void TestWindowRandom::randomActions()
         {45, [this] { removeLayer(); }},
         {50, [this] { renameLayer(); }},
         {100, [this] { selectLayer(); }},
-        {20, [this] { saveGauge(false); }},
-        {10, [this] { saveGauge(true); }},
-        {20, [this] { loadGauge(); }},
-        {10, [this] { choosePreset(); }},
+        // A file dialog takes a good part of a second to come and go.
+        {10, [this] { saveGauge(false); }},
+        {5, [this] { saveGauge(true); }},
+        {10, [this] { loadGauge(); }},
+        {5, [this] { choosePreset(); }},
     };
     int total = 0;
     for (const auto &entry : menu)
