@@ -1,6 +1,6 @@
 // The main window driven at random through its real widgets: thousands of edits,
 // dialogs accepted and cancelled, layers added, removed, renamed and selected, gauges
-// saved and loaded. After every action the layer list, the preview's records and the
+// saved and loaded, steps undone and redone. After every action the layer list, the preview's records and the
 // controls must agree.
 //
 // The run is fixed by its seed. A failure names the seed and the actions that led to
@@ -218,6 +218,7 @@ private:
     void saveGauge(bool currentLayerOnly);
     void loadGauge();
     void choosePreset();
+    void undoOrRedo();
 
     QString inconsistency() const;
 
@@ -532,6 +533,41 @@ void TestWindowRandom::choosePreset()
         QVERIFY2(question.shown, "choosing a preset over a modified layer asked nothing");
 }
 
+// Ctrl+Z, or Ctrl+Shift+Z or Ctrl+Y, a few times, with the focus in a control, in
+// the layer list or nowhere.
+void TestWindowRandom::undoOrRedo()
+{
+    static const QStringList targets = {QString(), QStringLiteral("layerList"),
+                                        QStringLiteral("gaugeStartAngleSpinBox"),
+                                        QStringLiteral("arc2RadiusSpinBox"),
+                                        QStringLiteral("tickCountCheckBox")};
+    const QString name = targets.at(below(int(targets.size())));
+    QWidget *target = name.isEmpty() ? static_cast<QWidget *>(window.get()) : control<QWidget>(name);
+    const bool undo = chance(60);
+    const QKeyCombination key = undo ? Qt::CTRL | Qt::Key_Z
+                                : chance(50) ? Qt::CTRL | Qt::SHIFT | Qt::Key_Z
+                                             : Qt::CTRL | Qt::Key_Y;
+    const int presses = 1 + below(4);
+    actions << QStringLiteral("%1 %2 times with the focus in %3")
+                   .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"))
+                   .arg(presses)
+                   .arg(name.isEmpty() ? QStringLiteral("nothing") : name);
+    // The window's keys work while it is active. A desktop hands the activation back
+    // when a dialog closes; the offscreen platform does not, so the test does, as a
+    // click on the window would.
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (name.isEmpty()) {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+    } else {
+        target->setFocus();
+    }
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+}
+
 // Empty when the layer list, the preview's records and the controls agree.
 QString TestWindowRandom::inconsistency() const
 {
@@ -609,6 +645,7 @@ void TestWindowRandom::randomActions()
         {5, [this] { saveGauge(true); }},
         {10, [this] { loadGauge(); }},
         {5, [this] { choosePreset(); }},
+        {60, [this] { undoOrRedo(); }},
     };
     int total = 0;
     for (const auto &entry : menu)
