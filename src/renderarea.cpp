@@ -112,7 +112,7 @@ class TickRuns
 {
 public:
     TickRuns(QPainter &painter, const gaugeData &d)
-        : painter(painter), data(d)
+        : painter(painter)
     {
         // The toolkit strokes a batch of round-capped lines wider than a pixel as one
         // outline, which would merge where they overlap: those go out one by one.
@@ -124,6 +124,17 @@ public:
                                   d.roundedTickCaps);
             const double deviceWidth = pens[level].widthF() * scale;
             oneByOne[level] = !(scaleOnly && (!d.roundedTickCaps || deviceWidth <= 1.0));
+            // Levels drawn with the same pen in the same way continue one run.
+            runOf[level] = level;
+            for (int earlier = 0; earlier < level; ++earlier) {
+                if (pens[earlier] == pens[level] && oneByOne[earlier] == oneByOne[level]) {
+                    runOf[level] = runOf[earlier];
+                    break;
+                }
+            }
+            outerRadius[level] = nominalRadius * boundedRadius(d.divisionOuterRadius[level]);
+            innerRadius[level] = nominalRadius * boundedRadius(d.divisionInnerRadius[level]);
+            finiteRadii[level] = std::isfinite(outerRadius[level]) && std::isfinite(innerRadius[level]);
         }
     }
     ~TickRuns() { flush(); }
@@ -131,21 +142,20 @@ public:
     // One tick line of division level 0, 1 or 2 at mathematical angle a.
     void add(int level, double a)
     {
-        // Both ends lie on one direction, so it is worked out once.
+        // Both ends lie on one direction, so it is worked out once. Radii are bounded,
+        // so both ends are finite exactly when the direction and the level's radii are.
         const double phi = a * pi / 180.0;
+        if (!finiteRadii[level] || !std::isfinite(phi))
+            return;
         const double cosPhi = std::cos(phi);
         const double sinPhi = std::sin(phi);
-        auto at = [cosPhi, sinPhi](double r) {
-            return QPointF(256.0 + cosPhi * (nominalRadius * r), 256.0 - sinPhi * (nominalRadius * r));
-        };
-        const QPointF outer = at(boundedRadius(data.divisionOuterRadius[level]));
-        const QPointF inner = at(boundedRadius(data.divisionInnerRadius[level]));
-        if (!isFinite(outer) || !isFinite(inner))
-            return;
-        if (level != runLevel)
+        const double outer = outerRadius[level];
+        const double inner = innerRadius[level];
+        if (runOf[level] != runLevel)
             flush();
-        runLevel = level;
-        run.append(QLineF(outer, inner));
+        runLevel = runOf[level];
+        run.append(QLineF(256.0 + cosPhi * outer, 256.0 - sinPhi * outer,
+                          256.0 + cosPhi * inner, 256.0 - sinPhi * inner));
         if (run.size() == run.capacity())
             flush();
     }
@@ -167,9 +177,12 @@ public:
 
 private:
     QPainter &painter;
-    const gaugeData &data;
     QPen pens[3];
     bool oneByOne[3];
+    int runOf[3];            // the level whose pen draws this level's ticks
+    double outerRadius[3];   // in drawing units
+    double innerRadius[3];
+    bool finiteRadii[3];
     int runLevel = -1;
     QVarLengthArray<QLineF, 1024> run;
 };
@@ -545,6 +558,9 @@ double RenderArea::applyBias(double t, double bias, bool midpoint)
         return std::clamp(r, 0.0, 1.0);
     }
     const double e = bias < 0.5 ? 2.0 * bias : 2.0 * (1.0 - bias);
+    // The even spread, the most common setting: pow(x, 1) is x itself.
+    if (e == 1.0)
+        return std::clamp(bias > 0.5 ? t : 1.0 - (1.0 - t), 0.0, 1.0);
     if (bias > 0.5)
         return e == 0.0 ? 0.0 : std::clamp(std::pow(t, e), 0.0, 1.0);
     return e == 0.0 ? 1.0 : std::clamp(1.0 - std::pow(1.0 - t, e), 0.0, 1.0);
