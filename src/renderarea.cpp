@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-constexpr QPointF centre(256.0, 256.0);
 constexpr double nominalRadius = 250.0;
 
 // The three tick levels and the label loop see the counts through these bounds.
