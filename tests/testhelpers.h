@@ -6,11 +6,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonDocument>
@@ -509,6 +513,60 @@ inline void answerNextInputDialog(const QString &text, bool accept = true,
     });
 }
 
+// Chooses answer in the next colour dialog, or cancels it when answer is invalid.
+inline void answerNextColorDialog(const QColor &answer)
+{
+    onNextModal([answer](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        if (!dialog) {
+            if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+            return;
+        }
+        if (!answer.isValid()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setCurrentColor(answer);
+        dialog->accept();
+    });
+}
+
+// Chooses answer in the next font dialog, or cancels it.
+inline void answerNextFontDialog(const QFont &answer, bool accept = true)
+{
+    onNextModal([answer, accept](QWidget *modal) {
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        if (!dialog) {
+            if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+            return;
+        }
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->setCurrentFont(answer);
+        dialog->accept();
+    });
+}
+
+#ifdef TOLLENBRIX_FUZZ_CORPUS
+// Adds a row of bytes for every file of one fuzz target's seed corpus, so that the
+// normal tests replay what the fuzzer starts from and everything it kept.
+inline void addFuzzCorpusRows(const QString &target)
+{
+    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/") + target);
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
+    }
+}
+#endif
+
 // The child of parent with the given type and object name. A missing one ends the
 // run at once: every later step would only report the same absence.
 template<typename T>
@@ -522,14 +580,20 @@ T *namedChild(const QObject *parent, const QString &name)
 
 // Rejects every modal dialog that opens while it lives and keeps their titles: for
 // tests that expect no dialog at all, without leaving a driver behind for the next.
+// With patience, a dialog is left alone until it has stayed open that long, so that
+// the drivers a test set up for it get their turn first.
 class ModalGuard
 {
 public:
-    ModalGuard()
+    explicit ModalGuard(int patienceMs = 0)
     {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, patienceMs] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
+            if (modal != watched) {
+                watched = modal;
+                openFor.restart();
+            }
+            if (!modal || openFor.elapsed() < patienceMs)
                 return;
             seen << modal->windowTitle();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -546,6 +610,8 @@ public:
 
 private:
     QTimer timer;
+    QPointer<QWidget> watched;
+    QElapsedTimer openFor;
 };
 
 // Lets the process write no more than a few bytes into any file, as a full disk

@@ -1069,14 +1069,7 @@ void tst_gaugedata::fuzzedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/gauge_file"));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QFile file(corpus.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
-    }
+    testHelpers::addFuzzCorpusRows(QStringLiteral("gauge_file"));
 
     // Found by the fuzzer: the toolkit takes off one pair of quotes around a family
     // name per reading, so such a name changed again on every save.

@@ -422,14 +422,7 @@ void tst_Render::fuzzedOptions_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/render_options"));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QFile file(corpus.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
-    }
+    testHelpers::addFuzzCorpusRows(QStringLiteral("render_options"));
 
     // Found by the fuzzer: an empty argument was taken for the gauge file's name.
     QTest::newRow("empty gauge name") << QByteArray("-s\0" "64\0-o\0out.svg\0", 17);

@@ -1625,14 +1625,7 @@ void TestRenderArea::fuzzedLayers_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QDir corpus(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/painter"));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QFile file(corpus.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QTest::addRow("corpus %s", qPrintable(name)) << file.readAll();
-    }
+    testHelpers::addFuzzCorpusRows(QStringLiteral("painter"));
 
     // Found by the fuzzer: turned labels in a font of NaN points took the toolkit a
     // fraction of a second each at small sizes (the default layer, but for the

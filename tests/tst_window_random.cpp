@@ -140,41 +140,6 @@ QLineEdit *openEditor(const QListWidget *list)
     return nullptr;
 }
 
-// Rejects a dialog that no action expected once it has stayed open for a while, and
-// keeps its title: the test fails instead of hanging.
-class UnexpectedDialogs
-{
-public:
-    UnexpectedDialogs()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal != watched) {
-                watched = modal;
-                since.restart();
-                return;
-            }
-            if (!modal || since.elapsed() < 3000)
-                return;
-            seen << modal->windowTitle();
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        timer.start(50);
-    }
-    UnexpectedDialogs(const UnexpectedDialogs &) = delete;
-    UnexpectedDialogs &operator=(const UnexpectedDialogs &) = delete;
-
-    QStringList seen;
-
-private:
-    QTimer timer;
-    QPointer<QWidget> watched;
-    QElapsedTimer since;
-};
-
 // Drawing up to a million ticks per repaint would make a few thousand actions take
 // hours; what the preview draws is its records, which the checks read.
 class NoPainting : public QObject
@@ -353,20 +318,7 @@ void TestWindowRandom::pickColor()
     const QColor answer = chance(70) ? randomColor() : QColor();
     actions << QStringLiteral("pick %1 with %2")
                    .arg(answer.isValid() ? answer.name() : QStringLiteral("cancel"), field.button);
-    onNextModal([answer](QWidget *modal) {
-        auto *dialog = qobject_cast<QColorDialog *>(modal);
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(modal))
-                other->reject();
-            return;
-        }
-        if (answer.isValid()) {
-            dialog->setCurrentColor(answer);
-            dialog->accept();
-        } else {
-            dialog->reject();
-        }
-    });
+    answerNextColorDialog(answer);
     QTest::mouseClick(control<QToolButton>(field.button), Qt::LeftButton);
 }
 
@@ -380,20 +332,7 @@ void TestWindowRandom::pickFont()
     const bool accept = chance(70);
     actions << QStringLiteral("pick font %1 (%2)")
                    .arg(answer.toString(), accept ? QStringLiteral("accepted") : QStringLiteral("cancelled"));
-    onNextModal([answer, accept](QWidget *modal) {
-        auto *dialog = qobject_cast<QFontDialog *>(modal);
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(modal))
-                other->reject();
-            return;
-        }
-        if (accept) {
-            dialog->setCurrentFont(answer);
-            dialog->accept();
-        } else {
-            dialog->reject();
-        }
-    });
+    answerNextFontDialog(answer, accept);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("tickCountFontButton")), Qt::LeftButton);
 }
 
@@ -627,7 +566,8 @@ void TestWindowRandom::randomActions()
         ? qEnvironmentVariableIntValue("TOLLENBRIX_RANDOM_ACTIONS")
         : defaultActions;
     random.seed(seed);
-    UnexpectedDialogs unexpected;
+    // A dialog no action expected fails the test instead of hanging it.
+    ModalGuard unexpected(3000);
 
     // Weights of the actions, in tenths of a percent of all actions.
     const QList<std::pair<int, std::function<void()>>> menu = {

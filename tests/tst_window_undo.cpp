@@ -240,44 +240,6 @@ void clickButton(Window &window, const QString &name)
     QTest::mouseClick(namedChild<QAbstractButton>(&window, name), Qt::LeftButton);
 }
 
-// Chooses answer in the next colour dialog, or cancels it when answer is invalid.
-void answerNextColorDialog(const QColor &answer)
-{
-    onNextModal([answer](QWidget *modal) {
-        auto *dialog = qobject_cast<QColorDialog *>(modal);
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(modal))
-                other->reject();
-            return;
-        }
-        if (!answer.isValid()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setCurrentColor(answer);
-        dialog->accept();
-    });
-}
-
-// Chooses answer in the next font dialog, or cancels it.
-void answerNextFontDialog(const QFont &answer, bool accept = true)
-{
-    onNextModal([answer, accept](QWidget *modal) {
-        auto *dialog = qobject_cast<QFontDialog *>(modal);
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(modal))
-                other->reject();
-            return;
-        }
-        if (!accept) {
-            dialog->reject();
-            return;
-        }
-        dialog->setCurrentFont(answer);
-        dialog->accept();
-    });
-}
-
 QListWidget *layerList(const Window &window)
 {
     return namedChild<QListWidget>(&window, QStringLiteral("layerList"));
