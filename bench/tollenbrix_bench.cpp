@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -260,26 +261,62 @@ QImage previewSurface(int size)
     return image;
 }
 
-Timing timePreview(int rounds, const QList<gaugeData> &layers, int size = 512)
+// CPU time of the calling thread: time the machine gives to other programs, or to
+// other guests of a virtual machine, is not counted.
+double threadMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1.0e3 + now.tv_nsec / 1.0e6;
+}
+
+// The preview beside its floor, painted in turns (ours, floor, floor, ours, ...) so that
+// both meet the same state of the machine; the ratio is the median of the rounds' ratios.
+struct Paired
+{
+    Timing ours;
+    Timing floor;
+    double ratio = 0.0;
+};
+
+Paired timePreviewAgainstFloor(int rounds, const QList<gaugeData> &layers, int size = 512)
 {
     RenderArea area;
     area.layers = layers;
+    const std::vector<FloorLayer> scene = floorScene(layers);
     QImage image = previewSurface(size);
-    return timeRounds(rounds, [&] {
+    auto paintOurs = [&] {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         area.paint(painter, size);
-    });
-}
-
-Timing timeFloor(int rounds, const QList<gaugeData> &layers, int size = 512)
-{
-    const std::vector<FloorLayer> scene = floorScene(layers);
-    QImage image = previewSurface(size);
-    return timeRounds(rounds, [&] {
+    };
+    auto paintBare = [&] {
         QPainter painter(&image);
         paintFloor(painter, size, scene);
-    });
+    };
+    auto timed = [](const std::function<void()> &work) {
+        const double start = threadMilliseconds();
+        work();
+        return threadMilliseconds() - start;
+    };
+    paintOurs();  // fonts, glyphs and the painter's buffers are warm for both
+    paintBare();
+    std::vector<double> ours, floor, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double o, f;
+        if (r % 2 == 0) {
+            o = timed(paintOurs);
+            f = timed(paintBare);
+        } else {
+            f = timed(paintBare);
+            o = timed(paintOurs);
+        }
+        ours.push_back(o);
+        floor.push_back(f);
+        ratios.push_back(o / f);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {fromList(ours), fromList(floor), ratios[ratios.size() / 2]};
 }
 
 // ---- Exports ---------------------------------------------------------------------
@@ -440,6 +477,15 @@ void line(const QString &figure, Timing ours, const QString &floorName, Timing f
     std::fflush(stdout);
 }
 
+void line(const QString &figure, const Paired &paired)
+{
+    const QByteArray f = figure.toUtf8();
+    std::printf("  %-34s %10.2f %10.2f   %-22s %10.2f %10.2f %7.3fx\n", f.constData(),
+                paired.ours.min, paired.ours.median, "floor", paired.floor.min,
+                paired.floor.median, paired.ratio);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -474,14 +520,12 @@ int main(int argc, char *argv[])
 
     if (wanted("preview")) {
         header("Preview paint at 512 px (floor: bare QPainter loop, one pen per level)");
-        const QList<gaugeData> heavy = heavyGauge();
-        const QList<gaugeData> stress = stressGauge();
-        line(QStringLiteral("heavy"), timePreview(rounds * 4, heavy), QStringLiteral("floor"),
-             timeFloor(rounds * 4, heavy));
-        line(QStringLiteral("stress"), timePreview(rounds * 4, stress), QStringLiteral("floor"),
-             timeFloor(rounds * 4, stress));
-        line(QStringLiteral("maximum (repaint)"), timePreview(std::max(3, rounds / 2), {maximumLayer()}),
-             QStringLiteral("floor"), timeFloor(std::max(3, rounds / 2), {maximumLayer()}));
+        std::printf("  CPU time of the painting thread; ours and the floor paint in turns, "
+                    "the ratio is the median of the rounds' ratios\n");
+        line(QStringLiteral("heavy"), timePreviewAgainstFloor(rounds * 8, heavyGauge()));
+        line(QStringLiteral("stress"), timePreviewAgainstFloor(rounds * 8, stressGauge()));
+        line(QStringLiteral("maximum (repaint)"),
+             timePreviewAgainstFloor(std::max(3, rounds / 2), {maximumLayer()}));
     }
 
     if (wanted("export")) {
@@ -521,8 +565,7 @@ int main(int argc, char *argv[])
         for (int ticks : {10, 100, 1000, 10000, 1000000}) {
             const int r = ticks >= 1000000 ? std::max(3, rounds / 2) : rounds * 4;
             const QList<gaugeData> gauge = tickGauge(ticks);
-            line(QStringLiteral("%1 ticks").arg(ticks), timePreview(r, gauge),
-                 QStringLiteral("floor"), timeFloor(r, gauge));
+            line(QStringLiteral("%1 ticks").arg(ticks), timePreviewAgainstFloor(r, gauge));
         }
     }
 

@@ -2,12 +2,15 @@
 
 #include "offthreadgaugepainter.h"
 
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -104,30 +107,41 @@ void drawArcs(QPainter &painter, const gaugeData &d)
     }
 }
 
-// Hands the ticks of a layer to the painter in runs: consecutive ticks of one level
-// share a pen and go out in one call, in exactly the order they come, so the
-// picture is the one that a call per tick would draw.
-class TickRuns
+// Scale from drawing units to device pixels when the painter scales both ways alike
+// and does not turn; 0 otherwise.
+double uniformDeviceScale(const QPainter &painter)
 {
-public:
-    TickRuns(QPainter &painter, const gaugeData &d)
-        : painter(painter)
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || std::abs(t.m11()) != std::abs(t.m22()))
+        return 0.0;
+    return std::abs(t.m11());
+}
+
+// The three tick levels of a layer as the painter draws them.
+struct TickLevels
+{
+    TickLevels(const QPainter &painter, const gaugeData &d, const BoundedCounts &c)
+        : drawn{true, c.secondary > 1, c.secondary > 1 && c.tertiary > 1}
     {
-        // The toolkit strokes a batch of round-capped lines wider than a pixel as one
-        // outline, which would merge where they overlap: those go out one by one.
-        const QTransform &t = painter.worldTransform();
+        // A batch must draw what a call per tick draws. The toolkit draws hairlines and
+        // fills wide flat-capped lines one by one even in a batch; it strokes a batch of
+        // wide round-capped lines as one outline, which merges where they overlap.
+        const QTransform t = painter.deviceTransform();
         const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
         const bool scaleOnly = t.type() <= QTransform::TxScale;
         for (int level = 0; level < 3; ++level) {
             pens[level] = linePen(d.divisionColor[level], d.divisionWidth[level],
                                   d.roundedTickCaps);
             const double deviceWidth = pens[level].widthF() * scale;
-            oneByOne[level] = !(scaleOnly && (!d.roundedTickCaps || deviceWidth <= 1.0));
+            // At a pixel's width, the last bits of the transform, which turned labels
+            // leave a little different, decide whether a line is a hairline.
+            oneByOne[level] = !(scaleOnly && (deviceWidth < 0.999
+                                              || (!d.roundedTickCaps && deviceWidth > 1.001)));
             // Levels drawn with the same pen in the same way continue one run.
-            runOf[level] = level;
+            penOf[level] = level;
             for (int earlier = 0; earlier < level; ++earlier) {
                 if (pens[earlier] == pens[level] && oneByOne[earlier] == oneByOne[level]) {
-                    runOf[level] = runOf[earlier];
+                    penOf[level] = penOf[earlier];
                     break;
                 }
             }
@@ -136,54 +150,14 @@ public:
             finiteRadii[level] = std::isfinite(outerRadius[level]) && std::isfinite(innerRadius[level]);
         }
     }
-    ~TickRuns() { flush(); }
 
-    // One tick line of division level 0, 1 or 2 at mathematical angle a.
-    void add(int level, double a)
-    {
-        // Both ends lie on one direction, so it is worked out once. Radii are bounded,
-        // so both ends are finite exactly when the direction and the level's radii are.
-        const double phi = a * pi / 180.0;
-        if (!finiteRadii[level] || !std::isfinite(phi))
-            return;
-        const double cosPhi = std::cos(phi);
-        const double sinPhi = std::sin(phi);
-        const double outer = outerRadius[level];
-        const double inner = innerRadius[level];
-        if (runOf[level] != runLevel)
-            flush();
-        runLevel = runOf[level];
-        run.append(QLineF(256.0 + cosPhi * outer, 256.0 - sinPhi * outer,
-                          256.0 + cosPhi * inner, 256.0 - sinPhi * inner));
-        if (run.size() == run.capacity())
-            flush();
-    }
-
-    // Ends the current run; anything drawn next lies above it.
-    void flush()
-    {
-        if (run.isEmpty())
-            return;
-        painter.setPen(pens[runLevel]);
-        if (oneByOne[runLevel]) {
-            for (const QLineF &line : std::as_const(run))
-                painter.drawLine(line);
-        } else {
-            painter.drawLines(run.constData(), int(run.size()));
-        }
-        run.clear();
-    }
-
-private:
-    QPainter &painter;
+    bool drawn[3];          // the layer has ticks of this level
     QPen pens[3];
     bool oneByOne[3];
-    int runOf[3];            // the level whose pen draws this level's ticks
-    double outerRadius[3];   // in drawing units
+    int penOf[3];           // the level whose pen draws this level's ticks
+    double outerRadius[3];  // in drawing units
     double innerRadius[3];
     bool finiteRadii[3];
-    int runLevel = -1;
-    QVarLengthArray<QLineF, 1024> run;
 };
 
 QFont boundedFont(const QFont &font)
@@ -202,6 +176,20 @@ QFont boundedFont(const QFont &font)
     return font;
 }
 
+// Only the upper end is bounded: a negative count is formatted by the toolkit as it
+// is, and only a huge one could build an enormous text.
+int labelDecimals(const gaugeData &d)
+{
+    return std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces);
+}
+
+bool labelsShown(const gaugeData &d, int tickCount)
+{
+    // A font of no size (NaN points) shows nothing.
+    return d.tickEnabled && (tickCount > 1 || !d.tickSkipFirst)
+        && !std::isnan(d.tickFont.pointSizeF());
+}
+
 // The labels of one layer: their font and pen are made once per layer.
 class LabelPainter
 {
@@ -210,39 +198,53 @@ public:
         : painter(painter), data(d),
           pen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
               d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin),
-          // Only the upper end is bounded: a negative count is formatted by the
-          // toolkit as it is, and only a huge one could build an enormous text.
-          decimals(std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces))
+          decimals(labelDecimals(d))
     {
     }
 
-    void draw(double a, double value)
+    void draw(double a, double value) { place(a, &value); }
+
+    // Turning the painter for a label and back is exact only up to rounding, which
+    // leaves its transform a little different after each turned label.
+    bool turnsPainter() const { return data.tickRotate; }
+
+    // Takes the painter through the turns that drawing the label at angle a takes,
+    // without drawing it.
+    void turnPast(double a) { place(a, nullptr); }
+
+private:
+    // Draws the label of *value at angle a, or only turns the painter when value is null.
+    void place(double a, const double *value)
     {
         const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
-        // A font of no size (NaN points) shows nothing, yet turned and scaled down the
-        // toolkit takes a fraction of a second over each such label.
+        // Turned and scaled down, the toolkit takes a fraction of a second over each
+        // label of a font of no size, which shows nothing anyway.
         if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
             return;
-        if (!fontSet) {
-            painter.setFont(boundedFont(data.tickFont));
-            fontSet = true;
+        QString text;
+        if (value) {
+            if (!fontSet) {
+                painter.setFont(boundedFont(data.tickFont));
+                fontSet = true;
+            }
+            painter.setPen(pen);
+            text = QString::number(*value, 'f', decimals);
         }
-        painter.setPen(pen);
-        const QString text = QString::number(value, 'f', decimals);
         if (!data.tickRotate) {
-            painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0), Qt::AlignCenter,
-                             text);
+            if (value)
+                painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0),
+                                 Qt::AlignCenter, text);
             return;
         }
         // Turning by the gauge angle keeps the text's top pointing away from the centre.
         painter.translate(c.x(), c.y());
         painter.rotate(90.0 - a);
-        painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
+        if (value)
+            painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
         painter.rotate(-(90.0 - a));
         painter.translate(-c.x(), -c.y());
     }
 
-private:
     QPainter &painter;
     const gaugeData &data;
     const QPen pen;
@@ -256,21 +258,398 @@ bool stopped(const std::atomic_bool *stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-// Secondary and tertiary ticks of the primary interval i. The positions are divided
-// in exactly this order so that bias moves them consistently with the primaries.
-void drawSubdivisions(TickRuns &ticks, const gaugeData &d, const BoundedCounts &c, int i,
-                      const std::atomic_bool *stop)
+// Hands the ticks and labels of one layer to `marks` in the order that defines the
+// picture: each primary tick, its label, then the smaller ticks of its interval. The
+// positions are divided in exactly this order so that bias moves them consistently
+// with the primaries. The walk ends early once marks.done() says so.
+template <typename Marks>
+void forEachMark(const gaugeData &d, const BoundedCounts &c, Marks &marks)
 {
-    for (int j = 0; j < c.secondary && !stopped(stop); ++j) {
-        if (j > 0)
-            ticks.add(1, tickAngle(d, (double(j) / c.secondary + i) / c.primary));
-        if (c.tertiary <= 1)
-            continue;
-        for (int k = 1; k < c.tertiary && !stopped(stop); ++k) {
-            const double t = ((double(k) / c.tertiary + j) / c.secondary + i) / c.primary;
-            ticks.add(2, tickAngle(d, t));
+    const int tickCount = primaryTickCount(d, c.primary);
+    double value = d.tickStart;
+    for (int i = 0; i < tickCount && !marks.done(); ++i) {
+        const double a = tickAngle(d, double(i) / c.primary);
+        marks.tick(0, a);
+        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst))
+            marks.label(a, value);
+        for (int j = 0; c.secondary > 1 && i < c.primary && j < c.secondary && !marks.done(); ++j) {
+            if (j > 0)
+                marks.tick(1, tickAngle(d, (double(j) / c.secondary + i) / c.primary));
+            for (int k = 1; k < c.tertiary && !marks.done(); ++k) {
+                const double t = ((double(k) / c.tertiary + j) / c.secondary + i) / c.primary;
+                marks.tick(2, tickAngle(d, t));
+            }
+        }
+        value += d.tickIncrement;
+    }
+}
+
+// Ticks of the three levels of a layer.
+struct TickCounts
+{
+    double primaries;
+    double secondaries;
+    double tertiaries;
+};
+
+TickCounts tickCounts(const gaugeData &d, const BoundedCounts &c)
+{
+    const double primaries = primaryTickCount(d, c.primary);
+    const double intervals = std::min(primaries, double(c.primary));
+    const double secondaries = c.secondary > 1 ? intervals * (c.secondary - 1) : 0.0;
+    const double tertiaries =
+        c.secondary > 1 && c.tertiary > 1 ? intervals * c.secondary * (c.tertiary - 1) : 0.0;
+    return {primaries, secondaries, tertiaries};
+}
+
+// How far from its centre, in drawing units, the pixels of any label of a layer can
+// reach: its longest text laid out in the widest of the characters a number can
+// have, with room for the glyphs' overhang, kerning, hinting and antialiasing.
+double labelReach(const QPainter &painter, const gaugeData &d, int tickCount, double deviceScale)
+{
+    const double start = d.tickStart;
+    const double largest = std::max(std::abs(start), std::abs(start + (tickCount - 1) * d.tickIncrement));
+    // The labels count by a running sum, whose rounding is far below this margin.
+    const QString longest = QString::number(largest * (1.0 + 1.0e-9), 'f', labelDecimals(d));
+    const bool signs = std::signbit(start) || d.tickIncrement < 0.0 || !std::isfinite(largest);
+    const double chars = longest.size() + (signs ? 1 : 0);
+
+    // Measuring glyphs fills caches of the font that draws them, and what is cached
+    // before large text is drawn changes its pixels slightly: the glyphs are measured
+    // at a hair's breadth larger size, which the toolkit serves from a font of its own.
+    QFont font = boundedFont(d.tickFont);
+    if (font.pointSizeF() > 0.0)
+        font.setPointSizeF(font.pointSizeF() * (1.0 + 1.0e-6));
+    else
+        font.setPixelSize(font.pixelSize() + 1);
+    // Metrics made for a device take far longer than the ones for the screen's
+    // resolution, which is the one images and widgets have unless told otherwise.
+    QFontMetricsF metrics(font);
+    const QPaintDevice *device = painter.device();
+    if (device && metrics.fontDpi() != device->logicalDpiY())
+        metrics = QFontMetricsF(font, device);
+    double advance = 0.0, overhang = 0.0, inkTop = 0.0, inkBottom = 0.0;
+    for (const QChar ch : QStringLiteral("0123456789.-infa")) {
+        const QRectF ink = metrics.boundingRect(ch);
+        const double width = metrics.horizontalAdvance(ch);
+        advance = std::max(advance, width);
+        overhang = std::max({overhang, -ink.left(), ink.right() - width});
+        inkTop = std::min(inkTop, ink.top());
+        inkBottom = std::max(inkBottom, ink.bottom());
+    }
+    const double em = metrics.ascent() + metrics.descent();
+    // The line is centred in the label's box; its baseline lies this far below the centre.
+    const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
+    const double halfWidth = chars * (advance / 2.0 + 0.05 * em) + overhang;
+    const double halfHeight = std::max({em / 2.0, baseline + inkBottom, -(baseline + inkTop)})
+        + std::abs(metrics.leading()) + 0.1 * em;
+    return std::hypot(halfWidth, halfHeight) + 2.0 / deviceScale;
+}
+
+// Decides whether the marks of a layer may go out pen by pen rather than in their own
+// order: they may when no pixel can be touched by two marks of different pens (ticks of
+// levels with different pens, or a tick and a label), for then the order between pens
+// does not show. Every pixel a tick touches has its centre within `reach` of the
+// tick's line lengthened by `overshoot` at both ends; every pixel a label touches lies
+// within a circle around the label's centre. Marks whose distances from the gauge
+// centre keep apart never meet; others must lie far enough apart in angle, which the
+// walk checks for each tick against the nearest earlier mark of every other pen.
+class PenByPenCheck
+{
+public:
+    PenByPenCheck(const QPainter &painter, const gaugeData &d, const BoundedCounts &c,
+                  const TickLevels &levels)
+        : penOf{levels.penOf[0], levels.penOf[1], levels.penOf[2]}
+    {
+        constexpr double most = 100000.0;  // marks of a layer held back at most
+        const TickCounts counts = tickCounts(d, c);
+        const int tickCount = primaryTickCount(d, c.primary);
+        const bool labels = labelsShown(d, tickCount);
+        const double scale = uniformDeviceScale(painter);
+        // A drawing device that records the calls, such as an SVG file, keeps their order.
+        const QPaintEngine *engine = painter.paintEngine();
+        if (counts.primaries + counts.secondaries + counts.tertiaries > most || scale <= 0.0
+            || !engine || engine->type() != QPaintEngine::Raster) {
+            possible = false;
+            return;
+        }
+
+        // Each pen's ticks: the range of distances from the centre their lengthened
+        // lines cover, and how far around them pixels are touched.
+        bool present[3] = {false, false, false};
+        double low[3], high[3], reach[3];
+        for (int level = 0; level < 3; ++level) {
+            if (!levels.drawn[level])
+                continue;
+            const double inner = levels.innerRadius[level];
+            const double outer = levels.outerRadius[level];
+            if (!levels.finiteRadii[level] || inner < 0.0 || outer < 0.0) {
+                possible = false;
+                return;
+            }
+            // Lines up to a pixel wide go through the toolkit's hairline drawing, which
+            // reaches about a pixel beside them and two past their ends; wider ones are
+            // filled outlines, whose pixels lie within three quarters of a pixel.
+            const double width = levels.pens[level].widthF();
+            const bool hairline = width * scale <= 1.05;
+            const double overshoot = hairline ? 2.75 / scale : 0.0;
+            const int pen = penOf[level];
+            const double lowest = std::min(inner, outer) - overshoot;
+            const double highest = std::max(inner, outer) + overshoot;
+            low[pen] = present[pen] ? std::min(low[pen], lowest) : lowest;
+            high[pen] = present[pen] ? std::max(high[pen], highest) : highest;
+            reach[pen] = hairline ? 1.5 / scale : width / 2.0 + 1.0 / scale;
+            present[pen] = true;
+        }
+        const int pens = int(present[0]) + int(present[1]) + int(present[2]);
+        if (pens + (labels ? 1 : 0) < 2) {
+            possible = false;  // one pen alone: both orders are the same
+            return;
+        }
+
+        // The angle (degrees) by which marks of two pens must at least lie apart;
+        // negative where they never meet.
+        auto neededAngle = [this](double distance, double needed) {
+            if (!(distance > 0.0) || !(needed < distance)) {
+                possible = false;
+                return 0.0;
+            }
+            const double angle = std::asin(needed / distance) * 180.0 / pi;
+            widestNeed = std::max(widestNeed, angle);
+            return angle;
+        };
+        auto apart = [](double low1, double high1, double low2, double high2) {
+            return high1 < low2 || high2 < low1;
+        };
+        for (int p = 0; p < 3; ++p) {
+            for (int q = 0; q < 3; ++q) {
+                neededTick[p][q] = -1.0;
+                if (p == q || !present[p] || !present[q]
+                    || apart(low[p] - reach[p], high[p] + reach[p], low[q] - reach[q],
+                             high[q] + reach[q]))
+                    continue;
+                if (low[p] < 0.0 || low[q] < 0.0) {
+                    possible = false;
+                    return;
+                }
+                neededTick[p][q] = neededAngle(std::max(low[p], low[q]), reach[p] + reach[q]);
+            }
+        }
+        if (!labels || !possible)
+            return;
+        const double labelRadius = nominalRadius * boundedRadius(d.tickRadius);
+        const double labelReachRadius = labelReach(painter, d, tickCount, scale);
+        if (!std::isfinite(labelRadius) || labelRadius < 0.0 || !std::isfinite(labelReachRadius)) {
+            possible = false;
+            return;
+        }
+        for (int p = 0; p < 3; ++p) {
+            if (!present[p]
+                || apart(low[p] - reach[p], high[p] + reach[p], labelRadius - labelReachRadius,
+                         labelRadius + labelReachRadius))
+                continue;
+            if (low[p] < 0.0) {
+                possible = false;
+                return;
+            }
+            neededLabel[p] = neededAngle(labelRadius, labelReachRadius + reach[p]);
         }
     }
+
+    bool done() const { return !possible; }
+
+    void tick(int level, double a)
+    {
+        if (!std::isfinite(a)) {
+            possible = false;
+            return;
+        }
+        if (std::isnan(previous)) {
+            first = a;
+        } else {
+            // The angular distances below hold for ticks that keep turning one way.
+            const double step = a - previous;
+            if (step == 0.0 || (!std::isnan(direction) && (step > 0.0) != (direction > 0.0))) {
+                possible = false;
+                return;
+            }
+            direction = step;
+        }
+        previous = a;
+
+        const int pen = penOf[level];
+        for (int other = 0; other < 3; ++other) {
+            if (std::abs(a - last[other]) <= neededTick[pen][other]) {
+                possible = false;
+                return;
+            }
+        }
+        // A label is drawn after the ticks of its layer: ticks that follow it must keep clear.
+        if (std::abs(a - lastLabel) <= neededLabel[pen]) {
+            possible = false;
+            return;
+        }
+        last[pen] = a;
+    }
+
+    void label(double a, double) { lastLabel = a; }
+
+    // After the walk: marks near the two ends of the sweep lie close around the circle.
+    bool passes() const
+    {
+        return possible && (widestNeed < 0.0 || 360.0 - std::abs(previous - first) > widestNeed);
+    }
+
+private:
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const int penOf[3];
+    bool possible = true;
+    double neededTick[3][3];
+    double neededLabel[3] = {-1.0, -1.0, -1.0};
+    double widestNeed = -1.0;
+    double last[3] = {none, none, none};
+    double lastLabel = none;
+    double first = none;
+    double previous = none;
+    double direction = none;
+};
+
+// Draws the marks of a layer as forEachMark hands them over. In their own order, the
+// ticks go out in runs, consecutive ticks of one pen in one call, and each label
+// between them. Pen by pen, which marksGoPenByPen() allows only where the picture is
+// the same, every pen's ticks go out together and the labels last.
+class LayerMarks
+{
+public:
+    LayerMarks(QPainter &painter, const gaugeData &d, const TickLevels &levels, bool penByPen,
+               const std::atomic_bool *stop)
+        : painter(painter), levels(levels), labels(painter, d), penByPen(penByPen), stop(stop)
+    {
+        if (penByPen && labels.turnsPainter())
+            transforms.append(painter.worldTransform());
+    }
+
+    bool done() const { return stopped(stop); }
+
+    // One tick line of division level 0, 1 or 2 at mathematical angle a.
+    void tick(int level, double a)
+    {
+        // Both ends lie on one direction, so it is worked out once. Radii are bounded,
+        // so both ends are finite exactly when the direction and the level's radii are.
+        const double phi = a * pi / 180.0;
+        if (!levels.finiteRadii[level] || !std::isfinite(phi))
+            return;
+        const double cosPhi = std::cos(phi);
+        const double sinPhi = std::sin(phi);
+        const double outer = levels.outerRadius[level];
+        const double inner = levels.innerRadius[level];
+        const int pen = levels.penOf[level];
+        if (!penByPen && pen != runPen)
+            drawTicks();
+        runPen = pen;
+        QVarLengthArray<QLineF, 512> &lines = ticks[pen];
+        // A tick held back past turned labels is drawn with the transform it would have
+        // met in its own order.
+        const int transform = int(transforms.size()) - 1;
+        if (transform > 0 && (stretches[pen].isEmpty() || stretches[pen].last().transform != transform))
+            stretches[pen].append({lines.size(), transform});
+        lines.append(QLineF(256.0 + cosPhi * outer, 256.0 - sinPhi * outer,
+                            256.0 + cosPhi * inner, 256.0 - sinPhi * inner));
+        if (!penByPen && lines.size() == runLength)
+            drawTicks();
+    }
+
+    void label(double a, double value)
+    {
+        if (!penByPen) {
+            drawTicks();  // the label lies above the ticks before it
+            labels.draw(a, value);
+            return;
+        }
+        heldLabels.append({a, value});
+        if (labels.turnsPainter()) {
+            labels.turnPast(a);
+            transforms.append(painter.worldTransform());
+        }
+    }
+
+    // Draws what is still held back.
+    void finish()
+    {
+        drawTicks();
+        if (!transforms.isEmpty())
+            painter.setWorldTransform(transforms.first());  // the labels turn it again
+        for (const auto &[a, value] : std::as_const(heldLabels)) {
+            if (stopped(stop))
+                return;
+            labels.draw(a, value);
+        }
+    }
+
+private:
+    // Everything waiting, pen after pen.
+    void drawTicks()
+    {
+        for (int pen = 0; pen < 3; ++pen) {
+            QVarLengthArray<QLineF, 512> &lines = ticks[pen];
+            if (lines.isEmpty() || stopped(stop))
+                continue;
+            painter.setPen(levels.pens[pen]);
+            qsizetype from = 0;
+            int transform = 0;
+            for (const Stretch &stretch : std::as_const(stretches[pen])) {
+                drawLines(pen, from, stretch.from, transform);
+                from = stretch.from;
+                transform = stretch.transform;
+            }
+            drawLines(pen, from, lines.size(), transform);
+            lines.clear();
+            stretches[pen].clear();
+        }
+    }
+
+    void drawLines(int pen, qsizetype from, qsizetype to, int transform)
+    {
+        if (from == to)
+            return;
+        if (!transforms.isEmpty())
+            painter.setWorldTransform(transforms.at(transform));
+        const QLineF *lines = ticks[pen].constData();
+        if (levels.oneByOne[pen]) {
+            for (qsizetype i = from; i < to; ++i)
+                painter.drawLine(lines[i]);
+        } else {
+            painter.drawLines(lines + from, int(to - from));
+        }
+    }
+
+    struct Stretch
+    {
+        qsizetype from;  // first tick of the pen drawn with this transform
+        int transform;
+    };
+
+    static constexpr qsizetype runLength = 1024;
+    QPainter &painter;
+    const TickLevels &levels;
+    LabelPainter labels;
+    const bool penByPen;
+    const std::atomic_bool *stop;
+    int runPen = -1;
+    QVarLengthArray<QLineF, 512> ticks[3];
+    QVarLengthArray<Stretch, 32> stretches[3];
+    QVarLengthArray<std::pair<double, double>, 64> heldLabels;
+    // Pen by pen with turned labels: the painter's transform at the layer's start and
+    // after each label.
+    QVarLengthArray<QTransform, 32> transforms;
+};
+
+bool marksGoPenByPen(const QPainter &painter, const gaugeData &d, const BoundedCounts &c,
+                     const TickLevels &levels)
+{
+    PenByPenCheck check(painter, d, c, levels);
+    forEachMark(d, c, check);
+    return check.passes();
 }
 
 void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop)
@@ -280,21 +659,10 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
     const BoundedCounts c = boundedCounts(d);
     if (c.primary < 1)
         return;
-    const int tickCount = primaryTickCount(d, c.primary);
-    TickRuns ticks(painter, d);
-    LabelPainter labels(painter, d);
-    double value = d.tickStart;
-    for (int i = 0; i < tickCount && !stopped(stop); ++i) {
-        const double a = tickAngle(d, double(i) / c.primary);
-        ticks.add(0, a);
-        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst)) {
-            ticks.flush();
-            labels.draw(a, value);
-        }
-        if (c.secondary > 1 && i < c.primary)
-            drawSubdivisions(ticks, d, c, i, stop);
-        value += d.tickIncrement;
-    }
+    const TickLevels levels(painter, d, c);
+    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, d, c, levels), stop);
+    forEachMark(d, c, marks);
+    marks.finish();
 }
 
 // Rough time, in microseconds of an optimised build, that one layer takes to draw at
@@ -313,12 +681,8 @@ double layerPaintCost(const gaugeData &d)
     const BoundedCounts c = boundedCounts(d);
     if (c.primary < 1)
         return cost;
-    const double primaries = primaryTickCount(d, c.primary);
-    const double intervals = std::min(primaries, double(c.primary));
-    const double secondaries = c.secondary > 1 ? intervals * (c.secondary - 1) : 0.0;
-    const double tertiaries =
-        c.secondary > 1 && c.tertiary > 1 ? intervals * c.secondary * (c.tertiary - 1) : 0.0;
-    const double counts[3] = {primaries, secondaries, tertiaries};
+    const TickCounts ticks = tickCounts(d, c);
+    const double counts[3] = {ticks.primaries, ticks.secondaries, ticks.tertiaries};
     for (int level = 0; level < 3; ++level) {
         const double width = boundedWidth(d.divisionWidth[level]);
         const double length = nominalRadius * std::abs(boundedRadius(d.divisionOuterRadius[level])
@@ -329,7 +693,7 @@ double layerPaintCost(const gaugeData &d)
         cost += counts[level] * perTick;
     }
     if (d.tickEnabled)
-        cost += primaries * 12.0;
+        cost += ticks.primaries * 12.0;
     return cost;
 }
 
@@ -547,6 +911,12 @@ bool RenderArea::paintsWithinFrame(const QList<gaugeData> &layers)
             return false;
     }
     return true;
+}
+
+bool RenderArea::drawsPenByPen(const QPainter &painter, const gaugeData &layer)
+{
+    const BoundedCounts c = boundedCounts(layer);
+    return c.primary >= 1 && marksGoPenByPen(painter, layer, c, TickLevels(painter, layer, c));
 }
 
 double RenderArea::applyBias(double t, double bias, bool midpoint)

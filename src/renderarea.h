@@ -54,6 +54,10 @@ public:
     // True when the layers can be drawn at 512 units well within one frame. Heavier
     // gauges are drawn off the GUI thread, so that no edit freezes the window.
     static bool paintsWithinFrame(const QList<gaugeData> &layers);
+    // Whether the ticks and labels of a layer go out pen by pen on a painter that is set
+    // up as paintLayers() sets it up. They do only where that draws the very picture
+    // their own order draws, and with far fewer changes of pen.
+    static bool drawsPenByPen(const QPainter &painter, const gaugeData &layer);
     static double applyBias(double t, double bias, bool midpoint);
     // Value (x) and gauge angle (y) of every primary tick of one layer.
     static QList<QPointF> layerKeyframes(const gaugeData &data);

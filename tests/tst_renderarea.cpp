@@ -2,6 +2,7 @@
 #include "renderarea.h"
 #include "testhelpers.h"
 
+#include <QSvgGenerator>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -139,6 +140,103 @@ protected:
     }
 };
 
+// The picture as the drawing steps define it: every tick its own line with its own pen,
+// each label right after its primary tick, turned there and back.
+QImage drawnTickByTick(const QList<gaugeData> &layers, int size, qreal pixelRatio)
+{
+    QImage image(int(size * pixelRatio), int(size * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(size / 512.0, size / 512.0);
+    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter.drawEllipse(QRectF(253.0, 253.0, 6.0, 6.0));
+    painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
+    auto point = [](double a, double r) {
+        const double phi = a * M_PI / 180.0;
+        return QPointF(256.0 + std::cos(phi) * 250.0 * r, 256.0 - std::sin(phi) * 250.0 * r);
+    };
+    for (const gaugeData &d : layers) {
+        const Qt::PenCapStyle tickCap = d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap;
+        for (int i = 0; i < 4; ++i) {
+            if (d.arcAngleLength[i] == 0.0)
+                continue;
+            const double r = d.arcRadius[i];
+            painter.setPen(QPen(QBrush(d.arcColor[i]), d.arcWidth[i], Qt::SolidLine,
+                                d.roundedArcCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+            painter.drawArc(QRectF(256 - 250 * r, 256 - 250 * r, 500 * r, 500 * r),
+                            int(std::lround((90 - d.arcStartAngle[i]) * 16)),
+                            int(std::lround(-d.arcAngleLength[i] * 16)));
+        }
+        auto angle = [&d](double t) {
+            return (90.0 - d.startAngle) - RenderArea::applyBias(t, d.bias, d.midpointBias) * d.angleLength;
+        };
+        auto tick = [&](int level, double a) {
+            painter.setPen(QPen(QBrush(d.divisionColor[level]), d.divisionWidth[level],
+                                Qt::SolidLine, tickCap, Qt::RoundJoin));
+            painter.drawLine(point(a, d.divisionOuterRadius[level]), point(a, d.divisionInnerRadius[level]));
+        };
+        const int c0 = d.divisionCount[0], c1 = d.divisionCount[1], c2 = d.divisionCount[2];
+        const int count = std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
+        double value = d.tickStart;
+        for (int i = 0; i < count && c0 > 0; ++i) {
+            const double a = angle(double(i) / c0);
+            tick(0, a);
+            if (d.tickEnabled && !(i == 0 && d.tickSkipFirst)) {
+                const QPointF c = point(a, d.tickRadius);
+                painter.setFont(d.tickFont);
+                painter.setPen(QPen(QBrush(d.tickColor), 0, Qt::SolidLine, tickCap, Qt::RoundJoin));
+                const QString text = QString::number(value, 'f', d.tickDecimalPlaces);
+                if (!d.tickRotate) {
+                    painter.drawText(QRectF(c.x() - 50, c.y() - 50, 100, 100), Qt::AlignCenter, text);
+                } else {
+                    painter.translate(c.x(), c.y());
+                    painter.rotate(90.0 - a);
+                    painter.drawText(QRectF(-50, -50, 100, 100), Qt::AlignCenter, text);
+                    painter.rotate(-(90.0 - a));
+                    painter.translate(-c.x(), -c.y());
+                }
+            }
+            for (int j = 0; c1 > 1 && i < c0 && j < c1; ++j) {
+                if (j > 0)
+                    tick(1, angle((double(j) / c1 + i) / c0));
+                for (int k = 1; k < c2; ++k)
+                    tick(2, angle(((double(k) / c2 + j) / c1 + i) / c0));
+            }
+            value += d.tickIncrement;
+        }
+    }
+    return image;
+}
+
+// A layer of a busy dial: three levels in their own rings, round caps, four arcs and
+// labels well inside the ticks.
+gaugeData dialLayer(int l)
+{
+    gaugeData d;
+    d.startAngle = -135.0 + 3.0 * l;
+    d.angleLength = 270.0;
+    d.divisionCount[0] = 24;
+    d.divisionCount[1] = 5;
+    d.divisionCount[2] = 2;
+    d.divisionInnerRadius[0] = 0.80 - 0.02 * l;
+    d.divisionWidth[0] = 3.0;
+    d.divisionWidth[1] = 1.5;
+    d.divisionWidth[2] = 1.0;
+    for (int a = 0; a < 4; ++a) {
+        d.arcStartAngle[a] = -135.0 + 67.5 * a;
+        d.arcAngleLength[a] = 60.0;
+        d.arcRadius[a] = 1.0 - 0.03 * l;
+        d.arcWidth[a] = 6.0;
+    }
+    d.tickRotate = l % 2 == 1;
+    d.tickDecimalPlaces = l % 3;
+    d.roundedTickCaps = true;
+    return d;
+}
+
 } // namespace
 
 class TestRenderArea : public QObject
@@ -189,6 +287,9 @@ private slots:
     void fuzzedLayers();
     void formMaximumIsNotBounded();
     void heavyGaugeIsPaintedOffThread();
+    void sameMarksPenByPen_data();
+    void sameMarksPenByPen();
+    void drawingThatRecordsKeepsTheOrder();
 };
 
 void TestRenderArea::construction()
@@ -1713,3 +1814,159 @@ void TestRenderArea::heavyGaugeIsPaintedOffThread()
 
 QTEST_MAIN(TestRenderArea)
 #include "tst_renderarea.moc"
+
+void TestRenderArea::sameMarksPenByPen_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("pixelRatio");
+    QTest::addColumn<int>("layersPenByPen");
+
+    QList<gaugeData> dial;
+    for (int l = 0; l < 8; ++l)
+        dial.append(dialLayer(l));
+    QTest::newRow("dial") << dial << 512 << 1.0 << 8;
+    QTest::newRow("dial, large") << dial << 2048 << 1.0 << 8;
+    QTest::newRow("dial, small") << dial << 64 << 1.0 << 0;
+    QTest::newRow("dial, twice the pixel ratio") << dial << 300 << 2.0 << 8;
+    QTest::newRow("default gauge") << QList<gaugeData>{gaugeData()} << 512 << 1.0 << 1;
+    QTest::newRow("labels among the ticks") << QList<gaugeData>{with([](gaugeData &d) {
+        d = dialLayer(1);
+        d.tickRadius = 0.92;
+    })} << 512 << 1.0 << 0;
+    QTest::newRow("levels that touch") << QList<gaugeData>{with([](gaugeData &d) {
+        d.angleLength = 300.0;
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 10;
+        d.divisionCount[2] = 5;
+        d.divisionWidth[0] = 2.0;
+    })} << 512 << 1.0 << 0;
+    auto aroundTheCircle = [](double sweep) {
+        return with([sweep](gaugeData &d) {
+            d = dialLayer(0);
+            d.angleLength = sweep;
+            d.divisionCount[0] = 12;
+            d.divisionInnerRadius[1] = 0.85;
+            d.divisionWidth[1] = 4.0;
+            d.tickEnabled = false;
+        });
+    };
+    QTest::newRow("full circle") << QList<gaugeData>{aroundTheCircle(360.0)} << 512 << 1.0 << 1;
+    QTest::newRow("past a full turn, ticks meet at the seam")
+        << QList<gaugeData>{aroundTheCircle(-370.0)} << 512 << 1.0 << 0;
+    // Between full pixel widths and none, a thin line is drawn as a hairline or as an
+    // outline depending on the transform's last bits, which turned labels change.
+    for (int size : {64, 512}) {
+        QTest::addRow("turned labels over dense lines a pixel wide at %d", size)
+            << QList<gaugeData>{with([size](gaugeData &d) {
+                   d.angleLength = 360.0;
+                   d.divisionCount[0] = 40;
+                   d.divisionCount[1] = 10;
+                   d.divisionCount[2] = 6;
+                   d.divisionWidth[0] = 3.0;
+                   for (int level = 1; level < 3; ++level) {
+                       d.divisionWidth[level] = 512.0 / size;
+                       d.divisionColor[level] = QColor(0xaa, 0xff, 0x00, 0x80);
+                   }
+                   d.divisionInnerRadius[1] = 0.4;
+                   d.divisionOuterRadius[1] = 0.56;
+                   d.divisionInnerRadius[2] = 0.78;
+                   d.divisionOuterRadius[2] = 0.39;
+                   d.roundedTickCaps = true;
+                   d.tickStart = 402.977;
+                   d.tickIncrement = -25.9044;
+                   d.tickDecimalPlaces = 2;
+                   d.tickRotate = true;
+                   d.tickFont = QFont(QStringLiteral("DejaVu Serif"), 11);
+               })}
+            << size << 1.0 << 0;
+    }
+    // Turning for a label and back leaves a trace in the transform's last bits, which
+    // moves the antialiasing of hairlines drawn after it: ticks held back past turned
+    // labels must meet the transform they would have met.
+    QTest::newRow("turned labels inside hairlines") << QList<gaugeData>{with([](gaugeData &d) {
+        d.startAngle = -41.8319;
+        d.angleLength = 299.208;
+        d.divisionCount[0] = 60;
+        d.divisionCount[1] = 1;
+        d.divisionInnerRadius[0] = 0.513927;
+        d.divisionOuterRadius[0] = 0.612286;
+        d.divisionWidth[0] = 0.5;
+        d.divisionColor[0] = QColor(0x00, 0x62, 0xff, 0x80);
+        d.roundedTickCaps = true;
+        d.tickRadius = 0.350238;
+        d.tickRotate = true;
+        d.tickFont = QFont(QStringLiteral("DejaVu Sans Mono"), 7);
+    })} << 300 << 1.0 << 1;
+    // Labels grow towards the primary ticks: from some size on, their pixels may meet.
+    for (const auto &[points, penByPen] : {std::pair{22, 1}, {24, 0}, {36, 0}}) {
+        QTest::addRow("labels of %d points near the primary ticks", points)
+            << QList<gaugeData>{with([points = points](gaugeData &d) {
+                   d = dialLayer(0);
+                   d.tickFont = QFont(QStringLiteral("Sans Serif"), points);
+                   d.tickColor = Qt::yellow;
+               })}
+            << 512 << 1.0 << penByPen;
+    }
+    // Round-capped ticks two device pixels wide overlap; a batch would merge them.
+    QTest::newRow("overlapping round caps at twice the pixel ratio") << QList<gaugeData>{with([](gaugeData &d) {
+        d.angleLength = 360.0;
+        d.divisionCount[0] = 90;
+        d.divisionCount[1] = 4;
+        d.divisionWidth[0] = 1.0;
+        d.divisionWidth[1] = 1.0;
+        d.divisionColor[0] = QColor(255, 255, 255, 160);
+        d.divisionColor[1] = QColor(255, 255, 255, 160);
+        d.roundedTickCaps = true;
+        d.tickEnabled = false;
+    })} << 512 << 2.0 << 0;
+}
+
+void TestRenderArea::sameMarksPenByPen()
+{
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(int, size);
+    QFETCH(qreal, pixelRatio);
+    QFETCH(int, layersPenByPen);
+
+    QImage image(int(size * pixelRatio), int(size * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    int penByPen = 0;
+    {
+        QPainter probe(&image);
+        probe.scale(size / 512.0, size / 512.0);
+        for (const gaugeData &layer : std::as_const(layers))
+            penByPen += RenderArea::drawsPenByPen(probe, layer);
+    }
+    QCOMPARE(penByPen, layersPenByPen);
+
+    QPainter painter(&image);
+    RenderArea::paintLayers(painter, layers, size);
+    painter.end();
+    const QImage expected = drawnTickByTick(layers, size, pixelRatio);
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    QCOMPARE(differing, 0);
+}
+
+void TestRenderArea::drawingThatRecordsKeepsTheOrder()
+{
+    const gaugeData layer = dialLayer(0);
+    QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
+    QPainter onImage(&image);
+    QVERIFY(RenderArea::drawsPenByPen(onImage, layer));
+    onImage.end();
+
+    QBuffer svg;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(512, 512));
+    QPainter onSvg(&generator);
+    QVERIFY(!RenderArea::drawsPenByPen(onSvg, layer));
+}
