@@ -547,7 +547,7 @@ public:
         if (!penByPen && pen != runPen)
             drawTicks();
         runPen = pen;
-        QVarLengthArray<QLineF, 512> &lines = ticks[pen];
+        QList<QLineF> &lines = ticks[pen];
         // A tick held back past turned labels is drawn with the transform it would have
         // met in its own order.
         const int transform = int(transforms.size()) - 1;
@@ -591,7 +591,7 @@ private:
     void drawTicks()
     {
         for (int pen = 0; pen < 3; ++pen) {
-            QVarLengthArray<QLineF, 512> &lines = ticks[pen];
+            QList<QLineF> &lines = ticks[pen];
             if (lines.isEmpty() || stopped(stop))
                 continue;
             painter.setPen(levels.pens[pen]);
@@ -636,7 +636,9 @@ private:
     const bool penByPen;
     const std::atomic_bool *stop;
     int runPen = -1;
-    QVarLengthArray<QLineF, 512> ticks[3];
+    // On the heap: buffers this large on the stack made the speed of painting depend on
+    // where the stack happened to begin.
+    QList<QLineF> ticks[3];
     QVarLengthArray<Stretch, 32> stretches[3];
     QVarLengthArray<std::pair<double, double>, 64> heldLabels;
     // Pen by pen with turned labels: the painter's transform at the layer's start and
