@@ -423,7 +423,6 @@ public:
         };
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) {
-                neededTick[p][q] = -1.0;
                 if (p == q || !present[p] || !present[q]
                     || apart(low[p] - reach[p], high[p] + reach[p], low[q] - reach[q],
                              high[q] + reach[q]))
@@ -504,7 +503,7 @@ private:
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
     const int penOf[3];
     bool possible = true;
-    double neededTick[3][3];
+    double neededTick[3][3] = {{-1.0, -1.0, -1.0}, {-1.0, -1.0, -1.0}, {-1.0, -1.0, -1.0}};
     double neededLabel[3] = {-1.0, -1.0, -1.0};
     double widestNeed = -1.0;
     double last[3] = {none, none, none};
