@@ -4,6 +4,7 @@
 
 #include "gaugedata.h"
 #include "gaugeexport.h"
+#include "heavydial.h"
 #include "renderarea.h"
 #include "window.h"
 
@@ -36,38 +37,6 @@
 namespace {
 
 // ---- Gauges ----------------------------------------------------------------------
-
-gaugeData heavyLayer(int l)
-{
-    gaugeData d;
-    d.startAngle = -135.0 + 3.0 * l;
-    d.angleLength = 270.0;
-    d.divisionCount[0] = 24;
-    d.divisionCount[1] = 5;
-    d.divisionCount[2] = 2;
-    d.divisionInnerRadius[0] = 0.80 - 0.02 * l;
-    d.divisionWidth[0] = 3.0;
-    d.divisionWidth[1] = 1.5;
-    d.divisionWidth[2] = 1.0;
-    for (int a = 0; a < 4; ++a) {
-        d.arcStartAngle[a] = -135.0 + 67.5 * a;
-        d.arcAngleLength[a] = 60.0;
-        d.arcRadius[a] = 1.0 - 0.03 * l;
-        d.arcWidth[a] = 6.0;
-    }
-    d.tickRotate = l % 2 == 1;
-    d.tickDecimalPlaces = l % 3;
-    d.roundedTickCaps = true;
-    return d;
-}
-
-QList<gaugeData> heavyGauge()
-{
-    QList<gaugeData> layers;
-    for (int l = 0; l < 8; ++l)
-        layers.append(heavyLayer(l));
-    return layers;
-}
 
 QList<gaugeData> stressGauge()
 {
@@ -522,7 +491,7 @@ int main(int argc, char *argv[])
         header("Preview paint at 512 px (floor: bare QPainter loop, one pen per level)");
         std::printf("  CPU time of the painting thread; ours and the floor paint in turns, "
                     "the ratio is the median of the rounds' ratios\n");
-        line(QStringLiteral("heavy"), timePreviewAgainstFloor(rounds * 8, heavyGauge()));
+        line(QStringLiteral("heavy"), timePreviewAgainstFloor(rounds * 8, heavyDial()));
         line(QStringLiteral("stress"), timePreviewAgainstFloor(rounds * 8, stressGauge()));
         line(QStringLiteral("maximum (repaint)"),
              timePreviewAgainstFloor(std::max(3, rounds / 2), {maximumLayer()}));
@@ -530,7 +499,7 @@ int main(int argc, char *argv[])
 
     if (wanted("export")) {
         header("PNG export of heavy at 4096 px, painting to written file");
-        const QList<gaugeData> heavy = heavyGauge();
+        const QList<gaugeData> heavy = heavyDial();
         const QString svg = dir.filePath(QStringLiteral("heavy.svg"));
         exportSvg(heavy, 4096, svg);
         const Timing ours = timeRounds(rounds, [&] {
@@ -547,7 +516,7 @@ int main(int argc, char *argv[])
 
     if (wanted("scaling")) {
         header("Cost as the work grows: export of heavy (floor: paint alone into the image)");
-        const QList<gaugeData> heavy = heavyGauge();
+        const QList<gaugeData> heavy = heavyDial();
         for (int size : {512, 1024, 2048, 4096}) {
             const Timing ours = timeRounds(rounds, [&] {
                 exportPng(heavy, size, dir.filePath(QStringLiteral("scale.png")));

@@ -1,4 +1,5 @@
 #include "fuzzchecks.h"
+#include "heavydial.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 
@@ -209,32 +210,6 @@ QImage drawnTickByTick(const QList<gaugeData> &layers, int size, qreal pixelRati
         }
     }
     return image;
-}
-
-// A layer of a busy dial: three levels in their own rings, round caps, four arcs and
-// labels well inside the ticks.
-gaugeData dialLayer(int l)
-{
-    gaugeData d;
-    d.startAngle = -135.0 + 3.0 * l;
-    d.angleLength = 270.0;
-    d.divisionCount[0] = 24;
-    d.divisionCount[1] = 5;
-    d.divisionCount[2] = 2;
-    d.divisionInnerRadius[0] = 0.80 - 0.02 * l;
-    d.divisionWidth[0] = 3.0;
-    d.divisionWidth[1] = 1.5;
-    d.divisionWidth[2] = 1.0;
-    for (int a = 0; a < 4; ++a) {
-        d.arcStartAngle[a] = -135.0 + 67.5 * a;
-        d.arcAngleLength[a] = 60.0;
-        d.arcRadius[a] = 1.0 - 0.03 * l;
-        d.arcWidth[a] = 6.0;
-    }
-    d.tickRotate = l % 2 == 1;
-    d.tickDecimalPlaces = l % 3;
-    d.roundedTickCaps = true;
-    return d;
 }
 
 } // namespace
@@ -1822,16 +1797,14 @@ void TestRenderArea::sameMarksPenByPen_data()
     QTest::addColumn<qreal>("pixelRatio");
     QTest::addColumn<int>("layersPenByPen");
 
-    QList<gaugeData> dial;
-    for (int l = 0; l < 8; ++l)
-        dial.append(dialLayer(l));
+    const QList<gaugeData> dial = heavyDial();
     QTest::newRow("dial") << dial << 512 << 1.0 << 8;
     QTest::newRow("dial, large") << dial << 2048 << 1.0 << 8;
     QTest::newRow("dial, small") << dial << 64 << 1.0 << 0;
     QTest::newRow("dial, twice the pixel ratio") << dial << 300 << 2.0 << 8;
     QTest::newRow("default gauge") << QList<gaugeData>{gaugeData()} << 512 << 1.0 << 1;
     QTest::newRow("labels among the ticks") << QList<gaugeData>{with([](gaugeData &d) {
-        d = dialLayer(1);
+        d = heavyDialLayer(1);
         d.tickRadius = 0.92;
     })} << 512 << 1.0 << 0;
     QTest::newRow("levels that touch") << QList<gaugeData>{with([](gaugeData &d) {
@@ -1843,7 +1816,7 @@ void TestRenderArea::sameMarksPenByPen_data()
     })} << 512 << 1.0 << 0;
     auto aroundTheCircle = [](double sweep) {
         return with([sweep](gaugeData &d) {
-            d = dialLayer(0);
+            d = heavyDialLayer(0);
             d.angleLength = sweep;
             d.divisionCount[0] = 12;
             d.divisionInnerRadius[1] = 0.85;
@@ -1902,7 +1875,7 @@ void TestRenderArea::sameMarksPenByPen_data()
     for (const auto &[points, penByPen] : {std::pair{22, 1}, {24, 0}, {36, 0}}) {
         QTest::addRow("labels of %d points near the primary ticks", points)
             << QList<gaugeData>{with([points = points](gaugeData &d) {
-                   d = dialLayer(0);
+                   d = heavyDialLayer(0);
                    d.tickFont = QFont(QStringLiteral("Sans Serif"), points);
                    d.tickColor = Qt::yellow;
                })}
@@ -1957,7 +1930,7 @@ void TestRenderArea::sameMarksPenByPen()
 
 void TestRenderArea::drawingThatRecordsKeepsTheOrder()
 {
-    const gaugeData layer = dialLayer(0);
+    const gaugeData layer = heavyDialLayer(0);
     QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
     QVERIFY(RenderArea::drawsPenByPen(onImage, layer));
