@@ -1,5 +1,5 @@
 #include "gaugeexport.h"
-#include "renderarea.h"
+#include "gaugepainter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -285,7 +285,7 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
         fail(error, tr("The SVG drawing could not be started."));
         return QByteArray();
     }
-    RenderArea::paintLayers(painter, layers, size);
+    gaugePainter::paint(painter, layers, size);
     painter.end();
     return drawing.data();
 }
@@ -310,7 +310,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
     }
     const int margin = bandMargin(layers, size);
     auto drawBand = [&](PngBand &band) {
-        const QList<gaugeData> bandLayers = RenderArea::withFontsOfTheirOwn(layers);
+        const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
@@ -322,7 +322,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        RenderArea::paintLayers(painter, bandLayers, size);
+        gaugePainter::paint(painter, bandLayers, size);
         painter.end();
         band.painted = true;
         const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,
@@ -355,7 +355,7 @@ QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers)
     QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
     for (const gaugeLayer &layer : layers) {
         const QString name = csvField(layer.name);
-        const QList<QPointF> keyframes = RenderArea::layerKeyframes(layer.data);
+        const QList<QPointF> keyframes = gaugePainter::layerKeyframes(layer.data);
         for (const QPointF &keyframe : keyframes)
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
                     + csvNumber(keyframe.y()) + endOfLine;

@@ -1758,9 +1758,9 @@ void TestRenderArea::heavyGaugeIsPaintedOffThread()
         d.divisionColor[1] = Qt::yellow;
         d.tickEnabled = false;
     })};
-    QVERIFY(!RenderArea::paintsWithinFrame(heavy));
+    QVERIFY(!gaugePainter::paintsWithinFrame(heavy));
     const QList<gaugeData> light = {gaugeData()};
-    QVERIFY(RenderArea::paintsWithinFrame(light));
+    QVERIFY(gaugePainter::paintsWithinFrame(light));
 
     RenderArea area;
     area.resize(512, 512);
@@ -1910,12 +1910,12 @@ void TestRenderArea::sameMarksPenByPen()
         QPainter probe(&image);
         probe.scale(size / 512.0, size / 512.0);
         for (const gaugeData &layer : std::as_const(layers))
-            penByPen += RenderArea::drawsPenByPen(probe, layer);
+            penByPen += gaugePainter::drawsPenByPen(probe, layer);
     }
     QCOMPARE(penByPen, layersPenByPen);
 
     QPainter painter(&image);
-    RenderArea::paintLayers(painter, layers, size);
+    gaugePainter::paint(painter, layers, size);
     painter.end();
     const QImage expected = drawnTickByTick(layers, size, pixelRatio);
     int differing = 0;
@@ -1933,7 +1933,7 @@ void TestRenderArea::drawingThatRecordsKeepsTheOrder()
     const gaugeData layer = heavyDialLayer(0);
     QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
-    QVERIFY(RenderArea::drawsPenByPen(onImage, layer));
+    QVERIFY(gaugePainter::drawsPenByPen(onImage, layer));
     onImage.end();
 
     QBuffer svg;
@@ -1941,5 +1941,5 @@ void TestRenderArea::drawingThatRecordsKeepsTheOrder()
     generator.setOutputDevice(&svg);
     generator.setSize(QSize(512, 512));
     QPainter onSvg(&generator);
-    QVERIFY(!RenderArea::drawsPenByPen(onSvg, layer));
+    QVERIFY(!gaugePainter::drawsPenByPen(onSvg, layer));
 }
