@@ -23,10 +23,21 @@ struct BoundedCounts
     int tertiary;
 };
 
+// The primary intervals of a layer: its count, or those between the majors of its
+// value scale. A scale that breaks a rule draws no ticks.
+int primaryIntervals(const gaugeData &d)
+{
+    if (!d.scale)
+        return d.divisionCount[0];
+    if (!d.scale->problem().isEmpty())
+        return 0;
+    return d.scale->majors.isEmpty() ? d.divisionCount[0] : int(d.scale->majors.size()) - 1;
+}
+
 BoundedCounts boundedCounts(const gaugeData &d)
 {
     using namespace drawingBounds;
-    const int c0 = std::min(d.divisionCount[0], maxPrimaryDivisions);
+    const int c0 = std::min(primaryIntervals(d), maxPrimaryDivisions);
     const int perPrimary = c0 > 0 ? maxTicksPerLayer / c0 : maxTicksPerLayer;
     const int c1 = std::min(d.divisionCount[1], std::max(1, perPrimary));
     const int perSecondary = c1 > 1 ? perPrimary / c1 : perPrimary;
@@ -69,6 +80,48 @@ double tickAngle(const gaugeData &d, double t)
     const double b = gaugePainter::applyBias(t, d.bias, d.midpointBias);
     return (90.0 - d.startAngle) - b * d.angleLength;
 }
+
+// Where the ticks of a layer lie and what their labels show: spread by the counts and
+// the bias, or placed by the values of a value scale.
+class TickPlacement
+{
+public:
+    explicit TickPlacement(const gaugeData &d)
+        : data(d), counts(boundedCounts(d))
+    {
+        if (d.scale && counts.primary >= 1)
+            majors = d.scale->majorValues(counts.primary);
+    }
+
+    // Mathematical angle of the tick a fraction (0 to 1) of the way through primary
+    // interval i. The count positions are divided in exactly the order that moves the
+    // smaller ticks with the primaries under any bias; a scale divides the interval
+    // between its majors evenly in value.
+    double angle(int i, double fraction) const
+    {
+        if (!data.scale)
+            return tickAngle(data, (fraction + i) / counts.primary);
+        const double value = fraction == 0.0
+            ? majors[i] : majors[i] + fraction * (majors[i + 1] - majors[i]);
+        return (90.0 - data.startAngle) - data.scale->position(value) * data.angleLength;
+    }
+
+    // Whether primary i has a label to show at all: a scale's empty text shows none.
+    bool labelled(int i) const
+    {
+        if (!data.scale || i >= data.scale->labels.size())
+            return true;
+        const std::optional<QString> &text = data.scale->labels.at(i);
+        return !text || !text->isEmpty();
+    }
+
+    // The value of primary i; counts number their labels by a running sum.
+    double value(int i, double runningSum) const { return data.scale ? majors[i] : runningSum; }
+
+    const gaugeData &data;
+    const BoundedCounts counts;
+    QList<double> majors;
+};
 
 QPen linePen(const QColor &color, double width, bool roundCaps)
 {
@@ -200,7 +253,8 @@ public:
     {
     }
 
-    void draw(double a, double value) { place(a, &value); }
+    // The label of primary tick index, whose value is value, at angle a.
+    void draw(double a, double value, int index) { place(a, &value, index); }
 
     // Turning the painter for a label and back is exact only up to rounding, which
     // leaves its transform a little different after each turned label.
@@ -208,11 +262,11 @@ public:
 
     // Takes the painter through the turns that drawing the label at angle a takes,
     // without drawing it.
-    void turnPast(double a) { place(a, nullptr); }
+    void turnPast(double a) { place(a, nullptr, 0); }
 
 private:
     // Draws the label of *value at angle a, or only turns the painter when value is null.
-    void place(double a, const double *value)
+    void place(double a, const double *value, int index)
     {
         const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
         // Turned and scaled down, the toolkit takes a fraction of a second over each
@@ -226,7 +280,8 @@ private:
                 fontSet = true;
             }
             painter.setPen(pen);
-            text = QString::number(*value, 'f', decimals);
+            text = data.scale ? data.scale->labelText(index, *value, decimals)
+                              : QString::number(*value, 'f', decimals);
         }
         if (!data.tickRotate) {
             if (value)
@@ -261,22 +316,22 @@ bool stopped(const std::atomic_bool *stop)
 // positions are divided in exactly this order so that bias moves them consistently
 // with the primaries. The walk ends early once marks.done() says so.
 template <typename Marks>
-void forEachMark(const gaugeData &d, const BoundedCounts &c, Marks &marks)
+void forEachMark(const TickPlacement &place, Marks &marks)
 {
+    const gaugeData &d = place.data;
+    const BoundedCounts &c = place.counts;
     const int tickCount = primaryTickCount(d, c.primary);
     double value = d.tickStart;
     for (int i = 0; i < tickCount && !marks.done(); ++i) {
-        const double a = tickAngle(d, double(i) / c.primary);
+        const double a = place.angle(i, 0.0);
         marks.tick(0, a);
-        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst))
-            marks.label(a, value);
+        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst) && place.labelled(i))
+            marks.label(a, place.value(i, value), i);
         for (int j = 0; c.secondary > 1 && i < c.primary && j < c.secondary && !marks.done(); ++j) {
             if (j > 0)
-                marks.tick(1, tickAngle(d, (double(j) / c.secondary + i) / c.primary));
-            for (int k = 1; k < c.tertiary && !marks.done(); ++k) {
-                const double t = ((double(k) / c.tertiary + j) / c.secondary + i) / c.primary;
-                marks.tick(2, tickAngle(d, t));
-            }
+                marks.tick(1, place.angle(i, double(j) / c.secondary));
+            for (int k = 1; k < c.tertiary && !marks.done(); ++k)
+                marks.tick(2, place.angle(i, (double(k) / c.tertiary + j) / c.secondary));
         }
         value += d.tickIncrement;
     }
@@ -303,8 +358,10 @@ TickCounts tickCounts(const gaugeData &d, const BoundedCounts &c)
 // How far from its centre, in drawing units, the pixels of any label of a layer can
 // reach: its longest text laid out in the widest of the characters a number can
 // have, with room for the glyphs' overhang, kerning, hinting and antialiasing.
-double labelReach(const QPainter &painter, const gaugeData &d, int tickCount, double deviceScale)
+double labelReach(const QPainter &painter, const TickPlacement &place, int tickCount,
+                  double deviceScale)
 {
+    const gaugeData &d = place.data;
     const double start = d.tickStart;
     const double largest = std::max(std::abs(start), std::abs(start + (tickCount - 1) * d.tickIncrement));
     // The labels count by a running sum, whose rounding is far below this margin.
@@ -338,7 +395,23 @@ double labelReach(const QPainter &painter, const gaugeData &d, int tickCount, do
     const double em = metrics.ascent() + metrics.descent();
     // The line is centred in the label's box; its baseline lies this far below the centre.
     const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
-    const double halfWidth = chars * (advance / 2.0 + 0.05 * em) + overhang;
+    double halfWidth = chars * (advance / 2.0 + 0.05 * em) + overhang;
+    if (d.scale) {
+        // A scale's labels are any text: each is measured as it is, centred on its box.
+        halfWidth = 0.0;
+        const int decimals = labelDecimals(d);
+        for (int i = 0; i < tickCount; ++i) {
+            const QString text = d.scale->labelText(i, place.majors.at(i), decimals);
+            const QRectF ink = metrics.boundingRect(text);
+            const double width = metrics.horizontalAdvance(text);
+            // The line starts half its advance left of the centre.
+            const double widest = std::max({width / 2.0, width / 2.0 - ink.left(),
+                                            ink.right() - width / 2.0});
+            halfWidth = std::max(halfWidth, widest + text.size() * 0.05 * em + 0.1 * em);
+            inkTop = std::min(inkTop, ink.top());
+            inkBottom = std::max(inkBottom, ink.bottom());
+        }
+    }
     const double halfHeight = std::max({em / 2.0, baseline + inkBottom, -(baseline + inkTop)})
         + std::abs(metrics.leading()) + 0.1 * em;
     return std::hypot(halfWidth, halfHeight) + 2.0 / deviceScale;
@@ -355,10 +428,11 @@ double labelReach(const QPainter &painter, const gaugeData &d, int tickCount, do
 class PenByPenCheck
 {
 public:
-    PenByPenCheck(const QPainter &painter, const gaugeData &d, const BoundedCounts &c,
-                  const TickLevels &levels)
+    PenByPenCheck(const QPainter &painter, const TickPlacement &place, const TickLevels &levels)
         : penOf{levels.penOf[0], levels.penOf[1], levels.penOf[2]}
     {
+        const gaugeData &d = place.data;
+        const BoundedCounts &c = place.counts;
         constexpr double most = 100000.0;  // marks of a layer held back at most
         const TickCounts counts = tickCounts(d, c);
         const int tickCount = primaryTickCount(d, c.primary);
@@ -435,7 +509,7 @@ public:
         if (!labels || !possible)
             return;
         const double labelRadius = nominalRadius * boundedRadius(d.tickRadius);
-        const double labelReachRadius = labelReach(painter, d, tickCount, scale);
+        const double labelReachRadius = labelReach(painter, place, tickCount, scale);
         if (!std::isfinite(labelRadius) || labelRadius < 0.0 || !std::isfinite(labelReachRadius)) {
             possible = false;
             return;
@@ -489,7 +563,7 @@ public:
         last[pen] = a;
     }
 
-    void label(double a, double) { lastLabel = a; }
+    void label(double a, double, int) { lastLabel = a; }
 
     // After the walk: marks near the two ends of the sweep lie close around the circle.
     bool passes() const
@@ -556,14 +630,14 @@ public:
             drawTicks();
     }
 
-    void label(double a, double value)
+    void label(double a, double value, int index)
     {
         if (!penByPen) {
             drawTicks();  // the label lies above the ticks before it
-            labels.draw(a, value);
+            labels.draw(a, value, index);
             return;
         }
-        heldLabels.append({a, value});
+        heldLabels.append({a, value, index});
         if (labels.turnsPainter()) {
             labels.turnPast(a);
             transforms.append(painter.worldTransform());
@@ -576,10 +650,10 @@ public:
         drawTicks();
         if (!transforms.isEmpty())
             painter.setWorldTransform(transforms.first());  // the labels turn it again
-        for (const auto &[a, value] : std::as_const(heldLabels)) {
+        for (const auto &[a, value, index] : std::as_const(heldLabels)) {
             if (stopped(stop))
                 return;
-            labels.draw(a, value);
+            labels.draw(a, value, index);
         }
     }
 
@@ -637,17 +711,22 @@ private:
     // where the stack happened to begin.
     QList<QLineF> ticks[3];
     QVarLengthArray<Stretch, 32> stretches[3];
-    QVarLengthArray<std::pair<double, double>, 64> heldLabels;
+    struct HeldLabel
+    {
+        double a;
+        double value;
+        int index;
+    };
+    QVarLengthArray<HeldLabel, 64> heldLabels;
     // Pen by pen with turned labels: the painter's transform at the layer's start and
     // after each label.
     QVarLengthArray<QTransform, 32> transforms;
 };
 
-bool marksGoPenByPen(const QPainter &painter, const gaugeData &d, const BoundedCounts &c,
-                     const TickLevels &levels)
+bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const TickLevels &levels)
 {
-    PenByPenCheck check(painter, d, c, levels);
-    forEachMark(d, c, check);
+    PenByPenCheck check(painter, place, levels);
+    forEachMark(place, check);
     return check.passes();
 }
 
@@ -655,12 +734,12 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
 {
     drawArcs(painter, d);
 
-    const BoundedCounts c = boundedCounts(d);
-    if (c.primary < 1)
+    const TickPlacement place(d);
+    if (place.counts.primary < 1)
         return;
-    const TickLevels levels(painter, d, c);
-    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, d, c, levels), stop);
-    forEachMark(d, c, marks);
+    const TickLevels levels(painter, d, place.counts);
+    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop);
+    forEachMark(place, marks);
     marks.finish();
 }
 
@@ -729,8 +808,9 @@ bool gaugePainter::paintsWithinFrame(const QList<gaugeData> &layers)
 
 bool gaugePainter::drawsPenByPen(const QPainter &painter, const gaugeData &layer)
 {
-    const BoundedCounts c = boundedCounts(layer);
-    return c.primary >= 1 && marksGoPenByPen(painter, layer, c, TickLevels(painter, layer, c));
+    const TickPlacement place(layer);
+    return place.counts.primary >= 1
+        && marksGoPenByPen(painter, place, TickLevels(painter, layer, place.counts));
 }
 
 double gaugePainter::applyBias(double t, double bias, bool midpoint)
@@ -772,19 +852,18 @@ void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int 
 QList<QPointF> gaugePainter::layerKeyframes(const gaugeData &data)
 {
     QList<QPointF> keyframes;
-    const int c0 = boundedCounts(data).primary;
+    const TickPlacement place(data);
+    const int c0 = place.counts.primary;
     if (c0 < 1)
         return keyframes;
     const int tickCount = primaryTickCount(data, c0);
     keyframes.reserve(tickCount);
     double value = data.tickStart;
     for (int i = 0; i < tickCount; ++i) {
-        const double t = double(i) / c0;
-        const double b = applyBias(t, data.bias, data.midpointBias);
-        // This order turns a start angle of 0 into a negative zero, as the painter's
-        // angle is negated back into the gauge convention.
-        const double y = -(((90.0 - data.startAngle) - data.angleLength * b) - 90.0);
-        keyframes.append(QPointF(value, y));
+        // The painter's angle, negated back into the gauge convention; with a start
+        // angle of 0 this order gives a negative zero.
+        const double y = -(place.angle(i, 0.0) - 90.0);
+        keyframes.append(QPointF(place.value(i, value), y));
         value += data.tickIncrement;  // a running sum, exactly as the labels count
     }
     return keyframes;
