@@ -129,6 +129,12 @@ void RenderArea::setTickCounts(bool inEnable, double inStart, double inIncrement
     update();
 }
 
+void RenderArea::setValueScale(const std::optional<valueScale> &inScale)
+{
+    activeGauge.scale = inScale;
+    update();
+}
+
 void RenderArea::manualRedraw()
 {
     update();

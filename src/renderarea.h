@@ -34,6 +34,9 @@ public:
     // Value (x) and gauge angle (y) of every primary tick of one layer.
     static QList<QPointF> layerKeyframes(const gaugeData &data);
 
+    // Writes the value scale of activeGauge; none places its ticks by the counts again.
+    void setValueScale(const std::optional<valueScale> &inScale);
+
     gaugeData activeGauge;
     QList<gaugeData> layers;
 
