@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -89,8 +90,10 @@ public:
     explicit TickPlacement(const gaugeData &d)
         : data(d), counts(boundedCounts(d))
     {
-        if (d.scale && counts.primary >= 1)
+        if (d.scale && counts.primary >= 1) {
             majors = d.scale->majorValues(counts.primary);
+            positions.emplace(*d.scale);
+        }
     }
 
     // Mathematical angle of the tick a fraction (0 to 1) of the way through primary
@@ -103,7 +106,7 @@ public:
             return tickAngle(data, (fraction + i) / counts.primary);
         const double value = fraction == 0.0
             ? majors[i] : majors[i] + fraction * (majors[i + 1] - majors[i]);
-        return (90.0 - data.startAngle) - data.scale->position(value) * data.angleLength;
+        return (90.0 - data.startAngle) - (*positions)(value) * data.angleLength;
     }
 
     // Whether primary i has a label to show at all: a scale's empty text shows none.
@@ -121,6 +124,7 @@ public:
     const gaugeData &data;
     const BoundedCounts counts;
     QList<double> majors;
+    std::optional<valueScale::Positions> positions;
 };
 
 QPen linePen(const QColor &color, double width, bool roundCaps)
@@ -397,20 +401,44 @@ double labelReach(const QPainter &painter, const TickPlacement &place, int tickC
     const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
     double halfWidth = chars * (advance / 2.0 + 0.05 * em) + overhang;
     if (d.scale) {
-        // A scale's labels are any text: each is measured as it is, centred on its box.
-        halfWidth = 0.0;
+        // A scale's labels are any text. They are bounded as the numbers are, by their
+        // longest text in the widest of the characters they use; a text with characters
+        // that are not measured one by one (pairs of surrogates) is measured whole.
         const int decimals = labelDecimals(d);
+        QString measured;
+        qsizetype longestText = 0;
+        double wholeHalfWidth = 0.0;
+        advance = overhang = 0.0;
         for (int i = 0; i < tickCount; ++i) {
+            if (!place.labelled(i))
+                continue;
             const QString text = d.scale->labelText(i, place.majors.at(i), decimals);
-            const QRectF ink = metrics.boundingRect(text);
-            const double width = metrics.horizontalAdvance(text);
-            // The line starts half its advance left of the centre.
-            const double widest = std::max({width / 2.0, width / 2.0 - ink.left(),
-                                            ink.right() - width / 2.0});
-            halfWidth = std::max(halfWidth, widest + text.size() * 0.05 * em + 0.1 * em);
-            inkTop = std::min(inkTop, ink.top());
-            inkBottom = std::max(inkBottom, ink.bottom());
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); })) {
+                const QRectF ink = metrics.boundingRect(text);
+                const double width = metrics.horizontalAdvance(text);
+                // The line starts half its advance left of the centre.
+                wholeHalfWidth = std::max(wholeHalfWidth,
+                                          std::max({width / 2.0, width / 2.0 - ink.left(),
+                                                    ink.right() - width / 2.0})
+                                              + text.size() * 0.05 * em + 0.1 * em);
+                inkTop = std::min(inkTop, ink.top());
+                inkBottom = std::max(inkBottom, ink.bottom());
+                continue;
+            }
+            longestText = std::max(longestText, text.size());
+            for (const QChar ch : text) {
+                if (measured.contains(ch))
+                    continue;
+                measured.append(ch);
+                const QRectF ink = metrics.boundingRect(ch);
+                const double width = metrics.horizontalAdvance(ch);
+                advance = std::max(advance, width);
+                overhang = std::max({overhang, -ink.left(), ink.right() - width});
+                inkTop = std::min(inkTop, ink.top());
+                inkBottom = std::max(inkBottom, ink.bottom());
+            }
         }
+        halfWidth = std::max(wholeHalfWidth, longestText * (advance / 2.0 + 0.05 * em) + overhang);
     }
     const double halfHeight = std::max({em / 2.0, baseline + inkBottom, -(baseline + inkTop)})
         + std::abs(metrics.leading()) + 0.1 * em;

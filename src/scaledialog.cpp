@@ -54,9 +54,17 @@ bool readNumber(const QTableWidgetItem *item, double *value)
     return ok && std::isfinite(*value);
 }
 
+// The person's decimal separator, without group separators, which only clutter a cell.
+QString numberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 12);
+}
+
 QTableWidgetItem *numberItem(double value, bool editable = true)
 {
-    auto *item = new QTableWidgetItem(QLocale().toString(value, 'g', 12));
+    auto *item = new QTableWidgetItem(numberText(value));
     if (!editable)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
@@ -297,7 +305,7 @@ void ScaleDialog::edited()
         filling = true;
         const QList<double> values = shown.majorValues(primaryCount);
         for (int row = 0; row < majorsTable->rowCount() && row < values.size(); ++row)
-            majorsTable->item(row, 0)->setText(QLocale().toString(values.at(row), 'g', 12));
+            majorsTable->item(row, 0)->setText(numberText(values.at(row)));
         filling = false;
     }
     const QString problem = counts ? QString() : shown.problem();

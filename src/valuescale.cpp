@@ -108,20 +108,48 @@ QString valueScale::mappingName(Mapping mapping)
 
 double valueScale::position(double value) const
 {
-    switch (mapping) {
+    return Positions(*this)(value);
+}
+
+valueScale::Positions::Positions(const valueScale &scale)
+    : scale(scale)
+{
+    switch (scale.mapping) {
     case Mapping::Linear:
-        return (value - from) / (to - from);
+        offset = scale.from;
+        span = scale.to - scale.from;
+        break;
     case Mapping::Logarithmic:
-        return std::log(value / from) / std::log(to / from);
+        offset = scale.from;
+        span = std::log(scale.to / scale.from);
+        break;
     case Mapping::Power:
-        return (std::pow(value, exponent) - std::pow(from, exponent))
-            / (std::pow(to, exponent) - std::pow(from, exponent));
+        offset = std::pow(scale.from, scale.exponent);
+        span = std::pow(scale.to, scale.exponent) - offset;
+        break;
+    case Mapping::Decibel:
+        offset = scale.to;
+        break;
+    case Mapping::Table:
+        break;
+    }
+}
+
+double valueScale::Positions::operator()(double value) const
+{
+    switch (scale.mapping) {
+    case Mapping::Linear:
+        return (value - offset) / span;
+    case Mapping::Logarithmic:
+        return std::log(value / offset) / span;
+    case Mapping::Power:
+        return (std::pow(value, scale.exponent) - offset) / span;
     case Mapping::Decibel:
         // The deflection follows the amplitude: the top of the scale at the sweep's end,
         // silence at its start.
-        return std::pow(10.0, (value - to) / 20.0);
+        return std::pow(10.0, (value - offset) / 20.0);
     case Mapping::Table:
-        return tablePosition(points, value);
+        return tablePosition(scale.points, value);
     }
     return 0.0;
 }

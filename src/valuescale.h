@@ -37,6 +37,20 @@ struct valueScale
     // Position along the sweep (0 at its start, 1 at its end) of a value of a scale
     // that keeps every rule.
     double position(double value) const;
+
+    // The same positions, with what the mapping needs for every value worked out once:
+    // for drawing many ticks. Gives exactly what position() gives.
+    class Positions
+    {
+    public:
+        explicit Positions(const valueScale &scale);
+        double operator()(double value) const;
+
+    private:
+        const valueScale &scale;
+        double offset = 0.0;  // ln(from), from^e, to: what every value's term is measured from
+        double span = 1.0;    // ln(to / from), to^e - from^e, to - from
+    };
     // The values of the primary ticks: the majors, or primaryCount intervals.
     QList<double> majorValues(int primaryCount) const;
     // The label of the major at index, whose value is value; empty for no label.

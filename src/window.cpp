@@ -261,6 +261,9 @@ void Window::editScale()
     beginStep();
     ScaleDialog dialog(before, layer.divisionCount[0], layer.tickStart, layer.tickIncrement, this);
     connect(&dialog, &ScaleDialog::scaleChanged, this, &Window::scaleEdited);
+    // Beside the preview rather than over it, so that every change can be watched.
+    dialog.adjustSize();
+    dialog.move(mapToGlobal(QPoint(std::max(0, width() - dialog.width()), 0)));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     renderArea->setValueScale(accepted ? dialog.scale() : before);
     renderArea->saveLayerData(layerList->currentRow());
