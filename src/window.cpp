@@ -3,6 +3,7 @@
 #include "historyshortcuts.h"
 #include "renderarea.h"
 #include "scaledialog.h"
+#include "widgetinspacer.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -75,6 +76,15 @@ Window::Window(QWidget *parent)
     : QWidget(parent)
 {
     setupUi(this);
+    // The layer's value scale, at the end of the angle row: it sits in the room of the
+    // row's spacer, so that no control of the form moves for it.
+    scaleButton = new QPushButton(tr("Scale..."));
+    scaleButton->setObjectName(QStringLiteral("scaleButton"));
+    scaleButton->setToolTip(tr("Place this layer's ticks and labels by value: a logarithmic, "
+                               "decibel, power or calibrated scale."));
+    new WidgetInSpacer(scaleButton, horizontalSpacer, this);
+    setTabOrder(biasTypeComboBox, scaleButton);
+    connect(scaleButton, &QAbstractButton::clicked, this, &Window::editScale);
     aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
 
     renderArea = new RenderArea;
@@ -90,7 +100,6 @@ Window::Window(QWidget *parent)
     connect(gaugeAngleLengthSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(gaugeBiasSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(biasTypeComboBox, &QComboBox::activated, this, &Window::angleChanged);
-    connect(scaleButton, &QAbstractButton::clicked, this, &Window::editScale);
 
     biasTypeComboBox->addItem(QStringLiteral("Exponential"));
     biasTypeComboBox->addItem(QStringLiteral("Midpoint"));

@@ -19,6 +19,7 @@
 class QListWidgetItem;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QPushButton;
 class QSessionManager;
 class QUndoStack;
 class RenderArea;
@@ -142,6 +143,7 @@ private:
     void endStep(const QString &text, const QObject *changedControl = nullptr);
 
     RenderArea *renderArea = nullptr;
+    QPushButton *scaleButton = nullptr;
     QNetworkAccessManager *networkManager = nullptr;
     bool manualUpdateCheck = false;
     // The check on its way, if any; a press meanwhile waits for its answer.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -55,6 +56,7 @@ class TestScaleDialog : public QObject
 private slots:
     void cleanup() { cancelModalDrivers(); }
 
+    void buttonEndsTheAngleRow();
     void proposesFromTheLabels();
     void refusesABrokenScale();
     void labelsAndListedMajors();
@@ -62,6 +64,44 @@ private slots:
     void cancelPutsBackWhatWasThere();
     void removingTheScale();
 };
+
+// The button sits in the room after the angle row, and every control of the form keeps
+// the place and size it has in the form alone.
+void TestScaleDialog::buttonEndsTheAngleRow()
+{
+    auto window = openWindow();
+    QVERIFY(window);
+    auto *button = namedChild<QPushButton>(window.get(), "scaleButton");
+    const auto *biasType = window->findChild<QWidget *>("biasTypeComboBox");
+    const auto *presetLabel = window->findChild<QWidget *>("label_35");
+    QTRY_VERIFY(button->isVisible());
+    const QRect place(button->mapTo(window.get(), QPoint()), button->size());
+    const QRect before(biasType->mapTo(window.get(), QPoint()), biasType->size());
+    QVERIFY(place.left() > before.right());
+    QVERIFY(place.right() < presetLabel->mapTo(window.get(), QPoint()).x());
+    QVERIFY(place.top() < before.center().y() && place.bottom() > before.center().y());
+    QCOMPARE(biasType->nextInFocusChain(), button);
+
+    // Without the button the form lays out exactly as with it: it takes no room of its own.
+    auto geometries = [&window] {
+        QMap<QString, QRect> all;
+        for (const QWidget *control : window->findChildren<QWidget *>()) {
+            if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_")
+                && control->objectName() != "scaleButton")
+                all.insert(control->objectName(), QRect(control->mapTo(window.get(), QPoint()), control->size()));
+        }
+        return all;
+    };
+    const QMap<QString, QRect> withButton = geometries();
+    delete button;
+    window->layout()->invalidate();
+    window->layout()->activate();
+    const QMap<QString, QRect> withoutButton = geometries();
+    int compared = 0;
+    for (auto it = withButton.cbegin(); it != withButton.cend(); ++it, ++compared)
+        QCOMPARE(withoutButton.value(it.key()), it.value());
+    QVERIFY(compared > 100);
+}
 
 void TestScaleDialog::proposesFromTheLabels()
 {
