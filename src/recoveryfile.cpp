@@ -154,6 +154,7 @@ bool RecoveryFile::claim(QString *error)
     if (claimExisting(dir + QLatin1Char('/') + name + gaugeSuffix))
         return true;
     *error = lockFailure;
+    qWarning("Could not claim a recovery copy in %s: %s", qPrintable(dir), qPrintable(*error));
     return false;
 }
 
@@ -169,9 +170,17 @@ bool RecoveryFile::claimExisting(const QString &gaugePath)
                               && ownerPid == QCoreApplication::applicationPid()
                               && !claimedHere().contains(gaugePath);
         if (!reusedId || !candidate->removeStaleLockFile() || !candidate->tryLock(0)) {
-            lockFailure = candidate->error() == QLockFile::PermissionError
-                              ? systemReason(EACCES)
-                              : tr("Its lock file is held by another program.");
+            switch (candidate->error()) {
+            case QLockFile::PermissionError:
+                lockFailure = systemReason(EACCES);
+                break;
+            case QLockFile::UnknownError:
+                lockFailure = tr("Its lock file could not be written; the disk may be full.");
+                break;
+            default:
+                lockFailure = tr("Its lock file is held by another program.");
+                break;
+            }
             return false;
         }
     }

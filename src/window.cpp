@@ -705,7 +705,8 @@ void Window::saveLayer()
 bool Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
                               const QString &startDirectory)
 {
-    if (layers.isEmpty())
+    // One file is written at a time.
+    if (layers.isEmpty() || exportJob->isRunning())
         return false;
     QFileDialog dialog(this, title, QString(), tr("Gauge file (*.gauge)"));
     dialog.setDefaultSuffix(QStringLiteral("gauge"));
@@ -1114,6 +1115,9 @@ bool Window::recoverGauge(const QString &path)
 QString Window::askSaveFileName(const QString &caption, const QString &filter,
                                 const QString &suffix)
 {
+    // One file is written at a time.
+    if (exportJob->isRunning())
+        return QString();
     QFileDialog dialog(this, caption, QString(), filter);
     dialog.setDefaultSuffix(suffix);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
