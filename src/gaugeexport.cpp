@@ -1,5 +1,6 @@
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "outputfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,12 +9,12 @@
 #include <QLatin1Char>
 #include <QPainter>
 #include <QPointF>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <cmath>
 #include <vector>
@@ -62,6 +63,40 @@ QString csvField(const QString &name)
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+bool stopped(const gaugeExport::Control *control)
+{
+    return control && control->stop.load();
+}
+
+const std::atomic_bool *stopFlag(const gaugeExport::Control *control)
+{
+    return control ? &control->stop : nullptr;
+}
+
+// Counts the steps of an export that its threads finish, and tells the control.
+class ProgressSteps
+{
+public:
+    ProgressSteps(gaugeExport::Control *control, int steps)
+        : control(control), steps(std::max(1, steps))
+    {
+    }
+    void done()
+    {
+        if (!control || !control->progress)
+            return;
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++finished;
+        control->progress(double(finished) / steps);
+    }
+
+private:
+    gaugeExport::Control *control;
+    const int steps;
+    int finished = 0;
+    std::mutex mutex;
+};
 
 QString writeFailureReason(const QFileDevice &device)
 {
@@ -266,7 +301,13 @@ QByteArray joinPng(int size, const std::vector<PngBand> &bands)
 
 } // namespace
 
-QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error)
+QString gaugeExport::cancelledReason()
+{
+    return tr("The export was cancelled.");
+}
+
+QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error,
+                            Control *control)
 {
     // The generator writes through a text stream that takes a short write for a
     // complete one, so the drawing is made in memory and written with one checked write.
@@ -285,12 +326,17 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
         fail(error, tr("The SVG drawing could not be started."));
         return QByteArray();
     }
-    gaugePainter::paint(painter, layers, size);
+    gaugePainter::paint(painter, layers, size, stopFlag(control));
     painter.end();
+    if (stopped(control)) {
+        fail(error, cancelledReason());
+        return QByteArray();
+    }
     return drawing.data();
 }
 
-QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error)
+QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
+                            Control *control)
 {
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
@@ -309,6 +355,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         bands[i].last = i == bandCount - 1;
     }
     const int margin = bandMargin(layers, size);
+    ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
@@ -322,9 +369,12 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        gaugePainter::paint(painter, bandLayers, size);
+        gaugePainter::paint(painter, bandLayers, size, stopFlag(control));
         painter.end();
+        if (stopped(control))
+            return;
         band.painted = true;
+        progress.done();
         const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,
                           canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
         const QImage above = band.top > top
@@ -332,6 +382,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
                                           canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
                                  : QImage();
         compressBand(rows, above, band);
+        progress.done();
     };
     // Each band on a thread of its own, started for this image: the toolkit's glyph
     // caches belong to a thread, and the edges of large glyphs depend a little on
@@ -343,36 +394,38 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         threads.emplace_back(drawBand, std::ref(band));
     for (std::thread &thread : threads)
         thread.join();
+    if (stopped(control)) {
+        fail(error, cancelledReason());
+        return QByteArray();
+    }
     QByteArray encoded = joinPng(size, bands);
     if (encoded.isEmpty())
         fail(error, tr("The image could not be drawn."));
     return encoded;
 }
 
-QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers)
+QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers, Control *control)
 {
+    ProgressSteps progress(control, int(layers.size()));
     const QLatin1Char endOfLine('\r');
     QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
     for (const gaugeLayer &layer : layers) {
+        if (stopped(control))
+            return QByteArray();
         const QString name = csvField(layer.name);
         const QList<QPointF> keyframes = gaugePainter::layerKeyframes(layer.data);
         for (const QPointF &keyframe : keyframes)
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
                     + csvNumber(keyframe.y()) + endOfLine;
+        progress.done();
     }
     return text.toUtf8();
 }
 
 bool gaugeExport::writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // Unbuffered, because flushing a buffer on commit() takes a short write for a
-    // complete one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(error, file.errorString());
-    if (!writeAll(file, bytes, error))
-        return false;
-    if (!file.commit())
+    OutputFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
         return fail(error, file.errorString());
     return true;
 }

@@ -7,23 +7,42 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 class QFileDevice;
 
 // The files a gauge leaves the program as, made from its layers alone, and the one
 // way they reach the disk: whole, or not at all.
 namespace gaugeExport {
 
+// Lets the caller of an export on another thread stop it and follow it. Once stop
+// turns true the export ends early, empty, with its reason; progress, when set, is
+// told the share done so far (0 to 1), from any of the export's threads but never
+// from two at once.
+struct Control
+{
+    std::atomic_bool stop{false};
+    std::function<void(double)> progress;
+};
+
 // The drawing of all layers in order on a transparent square of size pixels. Empty
 // when it cannot be made, with the reason in error.
-QByteArray svg(const QList<gaugeData> &layers, int size, QString *error = nullptr);
-QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr);
+QByteArray svg(const QList<gaugeData> &layers, int size, QString *error = nullptr,
+               Control *control = nullptr);
+QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr,
+               Control *control = nullptr);
 
 // Value and angle of every primary tick, one line per tick under a header, each line
-// ended by a carriage return alone.
-QByteArray keyframesCsv(const QList<gaugeLayer> &layers);
+// ended by a carriage return alone. Empty only when stopped.
+QByteArray keyframesCsv(const QList<gaugeLayer> &layers, Control *control = nullptr);
 
-// Writes bytes beside path and renames them over it only when all are written, so a
-// full disk or a vanished folder never leaves a cut file in place of an older one.
+// The reason a stopped export gives.
+QString cancelledReason();
+
+// Writes bytes to path as its kind of target demands (outputfile.h): a regular file
+// whole or not at all, so a full disk or a vanished folder never leaves a cut file in
+// place of an older one; a device, a FIFO or an open descriptor in place.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Writes all bytes to an open device, such as standard output.
 bool writeAll(QFileDevice &device, const QByteArray &bytes, QString *error = nullptr);

@@ -10,6 +10,11 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QString filePrefix = QStringLiteral("recovery-");
@@ -54,6 +59,35 @@ QString lockPathFor(const QString &gaugePath)
     return gaugePath.chopped(gaugeSuffix.size()) + lockSuffix;
 }
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RecoveryFile", text);
+}
+
+QString systemReason(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Why a folder cannot be made: the first part of its path that is in the way, or the
+// system's reason for the first part that cannot be made.
+QString folderFailure(const QString &dir)
+{
+    const QStringList parts = QDir::cleanPath(dir).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isDir())
+            continue;
+        if (info.exists() || info.isSymLink())
+            return tr("%1 is in the way: it is not a folder.").arg(QDir::toNativeSeparators(path));
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+            return systemReason(errno);
+    }
+    return tr("The folder could not be made.");
+}
+
 } // namespace
 
 RecoveryFile::RecoveryFile() = default;
@@ -72,16 +106,21 @@ QString RecoveryFile::folder()
            + QStringLiteral("/Recovery");
 }
 
-bool RecoveryFile::write(const QByteArray &bytes)
+bool RecoveryFile::write(const QByteArray &bytes, QString *error)
 {
-    if (filePath.isEmpty() && !claim())
+    QString reason;
+    if (filePath.isEmpty() && !claim(&reason)) {
+        if (error)
+            *error = reason;
         return false;
+    }
     if (bytes == written)
         return true;
-    QString error;
-    if (!gaugeExport::writeFile(filePath, bytes, &error)) {
+    if (!gaugeExport::writeFile(filePath, bytes, &reason)) {
         qWarning("Could not keep a recovery copy in %s: %s", qPrintable(filePath),
-                 qPrintable(error));
+                 qPrintable(reason));
+        if (error)
+            *error = reason;
         return false;
     }
     written = bytes;
@@ -101,16 +140,22 @@ void RecoveryFile::discard()
 
 // Named by process id and time, so that a later process given the same id by the
 // system never takes an older copy for its own.
-bool RecoveryFile::claim()
+bool RecoveryFile::claim(QString *error)
 {
     const QString dir = folder();
     if (!QDir().mkpath(dir)) {
-        qWarning("Could not create the recovery folder %s", qPrintable(dir));
+        *error = folderFailure(dir);
+        qWarning("Could not create the recovery folder %s: %s", qPrintable(dir),
+                 qPrintable(*error));
         return false;
     }
     const QString name = filePrefix + QString::number(QCoreApplication::applicationPid())
                          + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
-    return claimExisting(dir + QLatin1Char('/') + name + gaugeSuffix);
+    if (claimExisting(dir + QLatin1Char('/') + name + gaugeSuffix))
+        return true;
+    *error = lockFailure;
+    qWarning("Could not claim a recovery copy in %s: %s", qPrintable(dir), qPrintable(*error));
+    return false;
 }
 
 bool RecoveryFile::claimExisting(const QString &gaugePath)
@@ -124,8 +169,20 @@ bool RecoveryFile::claimExisting(const QString &gaugePath)
                               && candidate->getLockInfo(&ownerPid, nullptr, nullptr)
                               && ownerPid == QCoreApplication::applicationPid()
                               && !claimedHere().contains(gaugePath);
-        if (!reusedId || !candidate->removeStaleLockFile() || !candidate->tryLock(0))
+        if (!reusedId || !candidate->removeStaleLockFile() || !candidate->tryLock(0)) {
+            switch (candidate->error()) {
+            case QLockFile::PermissionError:
+                lockFailure = systemReason(EACCES);
+                break;
+            case QLockFile::UnknownError:
+                lockFailure = tr("Its lock file could not be written; the disk may be full.");
+                break;
+            default:
+                lockFailure = tr("Its lock file is held by another program.");
+                break;
+            }
             return false;
+        }
     }
     lock = std::move(candidate);
     filePath = gaugePath;
@@ -159,7 +216,23 @@ RecoveryWriter::~RecoveryWriter()
 
 void RecoveryWriter::write(const QByteArray &bytes)
 {
-    worker.start([this, bytes] { lastWriteKept = file.write(bytes); });
+    worker.start([this, bytes] {
+        QString reason;
+        lastWriteKept = file.write(bytes, &reason);
+        if (writtenHandler && handlerContext)
+            QMetaObject::invokeMethod(handlerContext, [handler = writtenHandler,
+                                                       kept = lastWriteKept, reason] {
+                handler(kept, reason);
+            }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryWriter::onWritten(QObject *context,
+                               std::function<void(bool, const QString &)> handler)
+{
+    worker.waitForDone();
+    handlerContext = context;
+    writtenHandler = std::move(handler);
 }
 
 void RecoveryWriter::discard()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 // A copy of the gauge being edited, kept in the user's data folder so that the next
@@ -20,9 +21,9 @@ public:
     RecoveryFile(const RecoveryFile &) = delete;
     RecoveryFile &operator=(const RecoveryFile &) = delete;
 
-    // Replaces the copy whole, or leaves the previous one; the first write claims a
-    // file for this process.
-    bool write(const QByteArray &bytes);
+    // Replaces the copy whole, or leaves the previous one and says why; the first
+    // write claims a file for this process.
+    bool write(const QByteArray &bytes, QString *error = nullptr);
     // Nothing is left to recover: the copy goes and the claim with it.
     void discard();
     QString path() const { return filePath; }
@@ -35,10 +36,11 @@ public:
     static std::unique_ptr<RecoveryFile> claimLeftOver();
 
 private:
-    bool claim();
+    bool claim(QString *error);
     bool claimExisting(const QString &gaugePath);
 
     QString filePath;
+    QString lockFailure;
     std::unique_ptr<QLockFile> lock;
     QByteArray written;
 };
@@ -57,6 +59,9 @@ public:
 
     void write(const QByteArray &bytes);
     void discard();
+    // After each write, handler runs on context's thread with whether the copy was
+    // kept, and if not, why.
+    void onWritten(QObject *context, std::function<void(bool kept, const QString &reason)> handler);
     // Waits for everything asked for; true when the copy then holds the last bytes
     // written, or was discarded.
     bool waitUntilDone();
@@ -65,6 +70,8 @@ private:
     QThreadPool worker;
     RecoveryFile file;
     bool lastWriteKept = true;
+    QObject *handlerContext = nullptr;  // outlives the worker, which its owner ends first
+    std::function<void(bool, const QString &)> writtenHandler;
 };
 
 #endif // RECOVERYFILE_H

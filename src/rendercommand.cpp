@@ -2,6 +2,7 @@
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "outputfile.h"
 #include "version.h"
 
 #include <QCommandLineOption>
@@ -12,7 +13,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -64,29 +66,59 @@ void drawAsThePreview(const QList<gaugeData> &layers)
     gaugePainter::paint(painter, layers, previewSize);
 }
 
+// Making the bytes is most of the work; writing them the rest.
+constexpr double makingShare = 0.9;
+constexpr qsizetype writeChunk = 1 << 20;
+
+// Prints each whole percent once, in rising order.
+class ProgressLines
+{
+public:
+    explicit ProgressLines(bool enabled) : enabled(enabled) {}
+    void reach(double share)
+    {
+        const int percent = std::clamp(int(share * 100.0), 0, 100);
+        if (!enabled || percent <= printed)
+            return;
+        printed = percent;
+        std::fprintf(stderr, "%d%%\n", percent);
+        std::fflush(stderr);
+    }
+
+private:
+    const bool enabled;
+    int printed = -1;
+};
+
 QByteArray exportBytes(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
-                       QString *error)
+                       gaugeExport::Control *control, QString *error)
 {
     if (request.format == renderCommand::Format::Csv)
-        return gaugeExport::keyframesCsv(layers);
+        return gaugeExport::keyframesCsv(layers, control);
     QList<gaugeData> drawn;
     drawn.reserve(layers.size());
     for (const gaugeLayer &layer : layers)
         drawn.append(layer.data);
     if (request.format == renderCommand::Format::Svg)
-        return gaugeExport::svg(drawn, request.size, error);
+        return gaugeExport::svg(drawn, request.size, error, control);
     drawAsThePreview(drawn);
-    return gaugeExport::png(drawn, request.size, error);
+    return gaugeExport::png(drawn, request.size, error, control);
 }
 
-bool writeStandardOutput(const QByteArray &bytes, QString *error)
+bool writeOutput(const QString &path, const QByteArray &bytes, ProgressLines *progress,
+                 QString *error)
 {
-    QFile output;
-    if (!output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = output.errorString();
-        return false;
+    OutputFile output(path);
+    bool written = output.open();
+    for (qsizetype start = 0; written && start < bytes.size(); start += writeChunk) {
+        written = output.write(bytes.mid(start, writeChunk));
+        progress->reach(makingShare
+                        + (1.0 - makingShare) * double(start + writeChunk) / bytes.size());
     }
-    return gaugeExport::writeAll(output, bytes, error);
+    if (written && output.commit())
+        return true;
+    *error = output.errorString();
+    return false;
 }
 
 } // namespace
@@ -109,9 +141,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         {QStringLiteral("o"), QStringLiteral("output")},
         tr("The file to write; - writes to standard output (needs --format)."),
         QStringLiteral("OUTPUT"));
+    const QCommandLineOption progressOption(
+        QStringLiteral("progress"), tr("Show on standard error how far the work has got, in percent."));
     parser.addOption(sizeOption);
     parser.addOption(formatOption);
     parser.addOption(outputOption);
+    parser.addOption(progressOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("GAUGE_FILE"),
@@ -153,6 +188,7 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     request->outputPath = parser.value(outputOption);
     if (request->outputPath.isEmpty())
         return fail(tr("The output file name is empty."));
+    request->progress = parser.isSet(progressOption);
 
     bool isNumber = false;
     request->size = parser.value(sizeOption).toInt(&isNumber);
@@ -192,12 +228,15 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
     }
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
 
-    const QByteArray bytes = exportBytes(request, layers, &reason);
+    ProgressLines progress(request.progress);
+    gaugeExport::Control control;
+    if (request.progress)
+        control.progress = [&progress](double share) { progress.reach(makingShare * share); };
+    progress.reach(0.0);
+    const QByteArray bytes = exportBytes(request, layers, &control, &reason);
     const bool toStandardOutput = request.outputPath == QLatin1String("-");
     const bool written = !bytes.isEmpty()
-                         && (toStandardOutput ? writeStandardOutput(bytes, &reason)
-                                              : gaugeExport::writeFile(request.outputPath, bytes,
-                                                                       &reason));
+                         && writeOutput(request.outputPath, bytes, &progress, &reason);
     if (!written) {
         *error = tr("Unable to write %1: %2")
                      .arg(toStandardOutput ? tr("standard output") : request.outputPath, reason);

@@ -18,6 +18,7 @@ struct Request
     QString outputPath;  // "-" is standard output
     Format format = Format::Png;
     int size = 512;
+    bool progress = false;  // percent done on standard error
 };
 
 // The process's exit status for each outcome.
@@ -31,6 +32,8 @@ Parsed parse(const QStringList &arguments, Request *request, QString *message,
              QString *usage = nullptr);
 
 // Reads the gauge and writes the export; on failure, error holds the one-line reason.
+// With progress asked for, each whole percent reached is a line such as "40%" on
+// standard error.
 Status render(const Request &request, QString *error);
 
 } // namespace renderCommand

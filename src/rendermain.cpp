@@ -2,7 +2,9 @@
 #include "version.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,17 +19,27 @@ void print(FILE *stream, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    // Drawing needs fonts, not a screen: run without a display unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Drawing needs fonts, not a screen: whatever the environment names, a window
+    // system could only be missing, or abort the run.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A file size limit then ends the write with an error, and the run with its
+    // status, instead of killing the process halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The command line is the command's alone: the toolkit sees only the program's
+    // name, so that -platform and its kin are options like any unknown one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {argv[0], nullptr};
+    QGuiApplication app(toolkitArgc, toolkitArgv);
     QGuiApplication::setApplicationName(QLatin1String(renderCommand::name));
     QGuiApplication::setApplicationVersion(QLatin1String(applicationVersion));
 
     renderCommand::Request request;
     QString message;
     QString usage;
-    switch (renderCommand::parse(QCoreApplication::arguments(), &request, &message, &usage)) {
+    switch (renderCommand::parse(arguments, &request, &message, &usage)) {
     case renderCommand::Parsed::Help:
     case renderCommand::Parsed::Version:
         print(stdout, message);

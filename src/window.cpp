@@ -1,4 +1,5 @@
 #include "window.h"
+#include "exportjob.h"
 #include "gaugeexport.h"
 #include "historyshortcuts.h"
 #include "renderarea.h"
@@ -10,9 +11,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QApplication>
 #include <QDirIterator>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -21,8 +21,6 @@
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSessionManager>
@@ -33,6 +31,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #ifndef TOLLENBRIX_WEB_HOST
 #define TOLLENBRIX_WEB_HOST "tollenbrix.invalid"
@@ -220,7 +219,14 @@ Window::Window(QWidget *parent)
     setWindowTitle(QStringLiteral("Tollenbrix ") + QLatin1String(applicationVersion));
 
     networkManager = new QNetworkAccessManager(this);
+    updateCheck = new UpdateCheck(networkManager, this);
+    connect(updateCheck, &UpdateCheck::answered, this, &Window::onUpdateCheckFinished);
     checkForUpdates();
+
+    exportJob = new ExportJob(this);
+    recoveryCopy.onWritten(this, [this](bool kept, const QString &reason) {
+        recoveryCopyWritten(kept, reason);
+    });
 
     recoveryTimer.setSingleShot(true);
     recoveryTimer.setInterval(1000);
@@ -747,7 +753,8 @@ void Window::saveLayer()
 bool Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
                               const QString &startDirectory)
 {
-    if (layers.isEmpty())
+    // One file is written at a time.
+    if (layers.isEmpty() || exportJob->isRunning())
         return false;
     QFileDialog dialog(this, title, QString(), tr("Gauge file (*.gauge)"));
     dialog.setDefaultSuffix(QStringLiteral("gauge"));
@@ -759,11 +766,9 @@ bool Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &ti
     if (path.isEmpty())
         return false;
 
-    QString error;
-    if (!gaugeExport::writeFile(path, gaugeFile::write(layers), &error)) {
-        showUnableToOpen(this, error);
+    const QByteArray bytes = gaugeFile::write(layers);
+    if (!writeInBackground(title, path, [bytes](gaugeExport::Control *, QString *) { return bytes; }))
         return false;
-    }
     getPresetsFromFolder();
     return true;
 }
@@ -992,6 +997,13 @@ QString recoveryQuestion()
     return Window::tr("Tollenbrix did not close normally. Recover the gauge you were working on?");
 }
 QString recoverButton() { return Window::tr("Recover"); }
+QString recoveryFailureTitle() { return Window::tr("Unsaved Changes Not Kept Safe"); }
+QString recoveryFailure()
+{
+    return Window::tr("Tollenbrix could not keep a copy of your unsaved changes in %1, "
+                      "so they could not be recovered after a crash.\n\n%2\n\n"
+                      "It tries again with your next change.");
+}
 } // namespace unsavedWorkText
 
 } // namespace
@@ -1013,7 +1025,8 @@ void Window::markGaugeSaved()
 
 void Window::closeEvent(QCloseEvent *event)
 {
-    if (!settleUnsavedChanges()) {
+    // A file being written is finished or cancelled in its own dialog first.
+    if (exportJob->isRunning() || !settleUnsavedChanges()) {
         event->ignore();
         return;
     }
@@ -1080,6 +1093,38 @@ void Window::updateRecoveryCopy()
         recoveryCopy.write(gaugeFile::write(collectLayers()));
 }
 
+// A copy that cannot be kept is told once, however many changes fail after it; the
+// next change tries again, and a copy kept again makes a later failure worth telling.
+void Window::recoveryCopyWritten(bool kept, const QString &reason)
+{
+    if (kept) {
+        recoveryFailure.clear();
+        recoveryFailureTold = false;
+        return;
+    }
+    if (recoveryFailureTold)
+        return;
+    recoveryFailure = reason;
+    warnAboutRecoveryCopy();
+}
+
+// Not over a dialog the person is busy with: the warning waits until that is closed.
+void Window::warnAboutRecoveryCopy()
+{
+    if (recoveryFailure.isEmpty() || recoveryFailureTold)
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(500, this, &Window::warnAboutRecoveryCopy);
+        return;
+    }
+    recoveryFailureTold = true;
+    const QString reason = std::exchange(recoveryFailure, QString());
+    QMessageBox::warning(this, unsavedWorkText::recoveryFailureTitle(),
+                         unsavedWorkText::recoveryFailure().arg(
+                             QDir::toNativeSeparators(RecoveryFile::folder()), reason),
+                         QMessageBox::Ok);
+}
+
 void Window::offerRecovery()
 {
     const std::unique_ptr<RecoveryFile> leftOver = RecoveryFile::claimLeftOver();
@@ -1118,6 +1163,9 @@ bool Window::recoverGauge(const QString &path)
 QString Window::askSaveFileName(const QString &caption, const QString &filter,
                                 const QString &suffix)
 {
+    // One file is written at a time.
+    if (exportJob->isRunning())
+        return QString();
     QFileDialog dialog(this, caption, QString(), filter);
     dialog.setDefaultSuffix(suffix);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -1128,42 +1176,64 @@ QString Window::askSaveFileName(const QString &caption, const QString &filter,
     return files.isEmpty() ? QString() : files.first();
 }
 
+bool Window::writeInBackground(const QString &title, const QString &path,
+                               const std::function<QByteArray(gaugeExport::Control *, QString *)> &make)
+{
+    QString error;
+    switch (exportJob->run(title, path, make, &error)) {
+    case ExportJob::Outcome::Written:
+        return true;
+    case ExportJob::Outcome::Failed:
+        showUnableToOpen(this, error);
+        return false;
+    case ExportJob::Outcome::Cancelled:
+    case ExportJob::Outcome::Busy:
+        return false;
+    }
+    return false;
+}
+
+// The worker draws copies with fonts of their own: the preview draws the same layers
+// on the GUI thread meanwhile.
 void Window::saveSVG()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save SVG"),
-                                             QStringLiteral("SVG file (*.svg)"),
+    const QString title = QStringLiteral("Save SVG");
+    const QString fileName = askSaveFileName(title, QStringLiteral("SVG file (*.svg)"),
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
         return;
-    QString error;
-    const QByteArray drawing = gaugeExport::svg(renderArea->layers, pngSizeSpinBox->value(), &error);
-    if (drawing.isEmpty() || !gaugeExport::writeFile(fileName, drawing, &error))
-        showUnableToOpen(this, error);
+    const QList<gaugeData> layers = gaugePainter::withFontsOfTheirOwn(renderArea->layers);
+    const int size = pngSizeSpinBox->value();
+    writeInBackground(title, fileName, [layers, size](gaugeExport::Control *control, QString *error) {
+        return gaugeExport::svg(layers, size, error, control);
+    });
 }
 
 void Window::savePNG()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save PNG"),
-                                             QStringLiteral("PNG file (*.png)"),
+    const QString title = QStringLiteral("Save PNG");
+    const QString fileName = askSaveFileName(title, QStringLiteral("PNG file (*.png)"),
                                              QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
-    QString error;
-    const QByteArray image = gaugeExport::png(renderArea->layers, pngSizeSpinBox->value(), &error);
-    if (image.isEmpty() || !gaugeExport::writeFile(fileName, image, &error))
-        showUnableToOpen(this, error);
+    const QList<gaugeData> layers = gaugePainter::withFontsOfTheirOwn(renderArea->layers);
+    const int size = pngSizeSpinBox->value();
+    writeInBackground(title, fileName, [layers, size](gaugeExport::Control *control, QString *error) {
+        return gaugeExport::png(layers, size, error, control);
+    });
 }
 
 void Window::saveKeyframes()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save Keyframes CSV"),
-                                             QStringLiteral("CSV file (*.csv)"),
+    const QString title = QStringLiteral("Save Keyframes CSV");
+    const QString fileName = askSaveFileName(title, QStringLiteral("CSV file (*.csv)"),
                                              QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    QString error;
-    if (!gaugeExport::writeFile(fileName, gaugeExport::keyframesCsv(collectLayers()), &error))
-        showUnableToOpen(this, error);
+    const QList<gaugeLayer> layers = collectLayers();
+    writeInBackground(title, fileName, [layers](gaugeExport::Control *control, QString *) {
+        return gaugeExport::keyframesCsv(layers, control);
+    });
 }
 
 // --- Reference image --------------------------------------------------------
@@ -1203,18 +1273,10 @@ bool isWebAddress(const QUrl &url)
 
 } // namespace
 
-// One check at a time: a second request would only ask the same question again, and
-// its single-shot connection would hand the first answer to the slot twice. A press
-// while a check is on its way makes that check's answer the one reported.
+// A press while a check is on its way makes that check's answer the one reported.
 void Window::checkForUpdates()
 {
-    if (pendingUpdateCheck)
-        return;
-    QNetworkRequest request(VERSION_XML_URL);
-    request.setTransferTimeout(5000);
-    pendingUpdateCheck = networkManager->get(request);
-    connect(networkManager, &QNetworkAccessManager::finished, this, &Window::onUpdateCheckFinished,
-            Qt::SingleShotConnection);
+    updateCheck->start(VERSION_XML_URL);
 }
 
 void Window::checkForUpdatesButton()
@@ -1223,54 +1285,45 @@ void Window::checkForUpdatesButton()
     checkForUpdates();
 }
 
-void Window::onUpdateCheckFinished(QNetworkReply *reply)
+void Window::onUpdateCheckFinished(const UpdateCheck::Answer &answer)
 {
     const bool manual = manualUpdateCheck;
     manualUpdateCheck = false;
-    pendingUpdateCheck = nullptr;
 
-    if (reply->error() != QNetworkReply::NoError) {
+    switch (answer.outcome) {
+    case UpdateCheck::Outcome::TimedOut:
+    case UpdateCheck::Outcome::NetworkError:
         if (manual) {
-            // Qt ends a transfer that hits its timeout as cancelled; the program never
-            // cancels its own request, so a cancelled one has timed out.
-            const bool timedOut = reply->error() == QNetworkReply::TimeoutError
-                                  || reply->error() == QNetworkReply::OperationCanceledError;
-            const QString text = timedOut
+            const QString text = answer.outcome == UpdateCheck::Outcome::TimedOut
                 ? QStringLiteral("Request timed out. Please check your internet connection.")
-                : QStringLiteral("Could not check for updates:\n") + reply->errorString();
+                : QStringLiteral("Could not check for updates:\n") + answer.errorText;
             QMessageBox::warning(this, QStringLiteral("Update Check Failed"), text, QMessageBox::Ok);
         }
-        reply->deleteLater();
         return;
-    }
-
-    QDomDocument manifest;
-    if (!manifest.setContent(reply->readAll())) {
+    case UpdateCheck::Outcome::Unreadable:
         if (manual)
             QMessageBox::warning(this, QStringLiteral("Version info Invalid"),
                                  QStringLiteral("Could not check for updates:\n"
                                                 "Version info invalid, contact Author."),
                                  QMessageBox::Ok);
-        reply->deleteLater();
         return;
+    case UpdateCheck::Outcome::Read:
+        break;
     }
 
-    // The manifest also names Windows and macOS downloads; only the Linux one applies.
-    const QDomElement root = manifest.documentElement();
-    const QString version = root.firstChildElement(QStringLiteral("version")).text();
-    const QString linuxDownload = root.firstChildElement(QStringLiteral("url_lin")).text();
-    const QString notes = root.firstChildElement(QStringLiteral("notes")).text();
-
+    const updateManifest::Manifest &manifest = answer.manifest;
     const int comparison = QVersionNumber::compare(
-        QVersionNumber::fromString(version),
+        QVersionNumber::fromString(manifest.version),
         QVersionNumber::fromString(QLatin1String(applicationVersion)));
 
     if (comparison > 0) {
         QMessageBox box(this);
         box.setWindowTitle(QStringLiteral("Update Available"));
-        // The version and notes are the server's words: markup in them stays text.
+        // The version and notes are the server's words: markup in them stays text,
+        // and both go in at once, so a "%1" in the one is never filled by the other.
         box.setTextFormat(Qt::PlainText);
-        box.setText(QStringLiteral("A new version (%1) is available!\n\n%2").arg(version).arg(notes));
+        box.setText(QStringLiteral("A new version (%1) is available!\n\n%2")
+                        .arg(manifest.version, manifest.notes));
         box.setIcon(QMessageBox::Information);
         QPushButton *downloadButton = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
         QPushButton *siteButton = box.addButton(QStringLiteral("Visit Site"), QMessageBox::AcceptRole);
@@ -1278,7 +1331,7 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
         box.exec();
 
         if (box.clickedButton() == downloadButton) {
-            const QUrl download(linuxDownload, QUrl::TolerantMode);
+            const QUrl download(manifest.linuxDownload, QUrl::TolerantMode);
             if (isWebAddress(download))
                 QDesktopServices::openUrl(download);
         } else if (box.clickedButton() == siteButton) {
@@ -1291,8 +1344,6 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
                                      .arg(QLatin1String(applicationVersion)),
                                  QMessageBox::Ok);
     }
-
-    reply->deleteLater();
 }
 
 // Its meta-object lives here, so that programs using the library without the window

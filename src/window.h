@@ -3,8 +3,10 @@
 
 #include "gaugecommands.h"
 #include "gaugedata.h"
+#include "gaugeexport.h"
 #include "recoveryfile.h"
 #include "ui_window.h"
+#include "updatecheck.h"
 #include "version.h"
 
 #include <QColor>
@@ -16,9 +18,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
+class ExportJob;
 class QListWidgetItem;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 class QSessionManager;
 class QUndoStack;
@@ -95,7 +99,7 @@ private slots:
     void loadReference();
     void clearReference();
     void getPresetsFromFolder();
-    void onUpdateCheckFinished(QNetworkReply *reply);
+    void onUpdateCheckFinished(const UpdateCheck::Answer &answer);
 
 private:
     // Update check
@@ -120,6 +124,10 @@ private:
     // Exports
     QString askSaveFileName(const QString &caption, const QString &filter,
                             const QString &suffix);
+    // Makes and writes a file off the GUI thread (exportjob.h); true once it is
+    // written. A failure is told in a message box, a cancel is not.
+    bool writeInBackground(const QString &title, const QString &path,
+                           const std::function<QByteArray(gaugeExport::Control *, QString *)> &make);
 
     // Value scale
     void showScaleControls();
@@ -133,6 +141,8 @@ private:
     void commitSession(QSessionManager &manager);
     void gaugeChanged();
     void updateRecoveryCopy();
+    void recoveryCopyWritten(bool kept, const QString &reason);
+    void warnAboutRecoveryCopy();
     bool recoverGauge(const QString &path);
 
     // History: what happens between beginStep and endStep is one step, unless an
@@ -146,12 +156,17 @@ private:
     QPushButton *scaleButton = nullptr;
     QNetworkAccessManager *networkManager = nullptr;
     bool manualUpdateCheck = false;
-    // The check on its way, if any; a press meanwhile waits for its answer.
-    QPointer<QNetworkReply> pendingUpdateCheck;
+    // One check at a time; a press while one is on its way waits for its answer.
+    UpdateCheck *updateCheck = nullptr;
+    ExportJob *exportJob = nullptr;
     QString dataDir;
     QString documentDir;
     RecoveryWriter recoveryCopy;
     QTimer recoveryTimer;
+    // Why the copy could not be kept, until the person has been told or a later
+    // write keeps it again; told once for a run of failures.
+    QString recoveryFailure;
+    bool recoveryFailureTold = false;
     bool changesDiscarded = false;
     QUndoStack *undoStack = nullptr;
     int openSteps = 0;

@@ -16,8 +16,13 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace testHelpers;
 
@@ -188,6 +193,21 @@ private slots:
     void unreadableGauge();
     void unwritableOutput_data();
     void unwritableOutput();
+
+    void deviceNodeWrittenInPlace_data();
+    void deviceNodeWrittenInPlace();
+    void fifoWrittenInPlace_data();
+    void fifoWrittenInPlace();
+    void descriptorNamesAppend_data();
+    void descriptorNamesAppend();
+    void alwaysOffscreen_data();
+    void alwaysOffscreen();
+    void noToolkitOptions_data();
+    void noToolkitOptions();
+    void fileNamesAfterDoubleDash();
+    void fileSizeLimitKeepsOlderFile();
+    void progressOnStandardError_data();
+    void progressOnStandardError();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -549,6 +569,270 @@ void tst_Render::unwritableOutput()
     } else {
         QCOMPARE(left, QStringList());
     }
+}
+
+// --- Targets that are not regular files -------------------------------------------
+
+void tst_Render::deviceNodeWrittenInPlace_data()
+{
+    QTest::addColumn<unsigned>("minor");  // of the memory devices: 3 null, 7 full
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a null device") << 3u << 0 << false;
+    QTest::newRow("a link to a null device") << 3u << 0 << true;
+    QTest::newRow("a full device") << 7u << 3 << false;
+}
+
+// Private nodes of the system's memory devices, made in the test's own folder: the
+// command writes into them and leaves them nodes, never the machine's own.
+void tst_Render::deviceNodeWrittenInPlace()
+{
+    QFETCH(unsigned, minor);
+    QFETCH(int, exitCode);
+    QFETCH(bool, throughLink);
+    QTemporaryDir nodes(dir.filePath("nodes-XXXXXX"));
+    QVERIFY(nodes.isValid());
+    const QString node = nodes.filePath("device");
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+        QSKIP("device nodes cannot be made here");
+    const int probe = ::open(QFile::encodeName(node).constData(), O_WRONLY);
+    if (probe < 0)
+        QSKIP("device nodes cannot be opened here (a nodev mount)");
+    ::close(probe);
+    QString output = node;
+    if (throughLink) {
+        output = nodes.filePath("link.png");
+        QVERIFY(QFile::link(node, output));
+    }
+
+    const Finished run = runRender({"-f", "png", "-o", output, path("named.gauge")});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 3)
+        QVERIFY2(run.err.endsWith(": No space left on device\n"), run.err.constData());
+    else
+        QCOMPARE(run.err, QByteArray());
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(node).constData(), &status), 0);
+    QVERIFY(S_ISCHR(status.st_mode));
+    QCOMPARE(status.st_rdev, makedev(1, minor));
+    QCOMPARE(QDir(nodes.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             throughLink ? (QStringList{"device", "link.png"}) : QStringList{"device"});
+}
+
+void tst_Render::fifoWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("png") << "png" << false;
+    QTest::newRow("csv") << "csv" << false;
+    QTest::newRow("svg through a link") << "svg" << true;
+}
+
+// A reader on the other end gets every byte, and the FIFO stays a FIFO.
+void tst_Render::fifoWrittenInPlace()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, throughLink);
+    const QString reference = path("reference." + format);
+    QCOMPARE(runRender({"-s", "1024", "-f", format, "-o", reference, path("named.gauge")}).exitCode, 0);
+    QTemporaryDir fifos(dir.filePath("fifos-XXXXXX"));
+    QVERIFY(fifos.isValid());
+    const QString fifo = fifos.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString output = fifo;
+    if (throughLink) {
+        output = fifos.filePath("link");
+        QVERIFY(QFile::link(fifo, output));
+    }
+
+    QByteArray received;
+    std::thread reader([&received, name = QFile::encodeName(fifo)] {
+        const int descriptor = ::open(name.constData(), O_RDONLY);
+        if (descriptor < 0)
+            return;
+        char buffer[65536];
+        for (ssize_t count; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, qsizetype(count));
+        ::close(descriptor);
+    });
+    const Finished run = runRender({"-s", "1024", "-f", format, "-o", output, path("named.gauge")});
+    reader.join();
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(!received.isEmpty());
+    QVERIFY(received == readAll(reference));
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void tst_Render::descriptorNamesAppend_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("/dev/stdout") << "/dev/stdout";
+    QTest::newRow("/dev/fd/1") << "/dev/fd/1";
+    QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1";
+    QTest::newRow("a link to /dev/stdout") << "link";
+}
+
+// Standard output opened by a shell's ">>": its earlier lines stay, the export follows.
+void tst_Render::descriptorNamesAppend()
+{
+    QFETCH(QString, output);
+    const QString reference = path("reference.csv");
+    QCOMPARE(runRender({"-o", reference, path("named.gauge")}).exitCode, 0);
+    QTemporaryDir logs(dir.filePath("logs-XXXXXX"));
+    QVERIFY(logs.isValid());
+    if (output == QLatin1String("link")) {
+        output = logs.filePath("out.csv");
+        QVERIFY(QFile::link(QStringLiteral("/dev/stdout"), output));
+    }
+    const QString log = logs.filePath("build.log");
+    const QByteArray earlier = "earlier line 1\nearlier line 2\n";
+    QVERIFY(writeFile(log, earlier));
+
+    QProcess shell;
+    shell.setProgram(QStringLiteral("sh"));
+    shell.setArguments({QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >> \"$LOG\""),
+                        renderProgram, QStringLiteral("-f"), QStringLiteral("csv"),
+                        QStringLiteral("-o"), output, path("named.gauge")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOG"), log);
+    shell.setProcessEnvironment(environment);
+    shell.start();
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QVERIFY(readAll(log) == earlier + readAll(reference));
+    QCOMPARE(QFileInfo(log).isSymLink(), false);
+}
+
+void tst_Render::alwaysOffscreen_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("xcb without a display") << "xcb";
+    QTest::newRow("wayland without a display") << "wayland";
+    QTest::newRow("a platform that does not exist") << "nowhere";
+    QTest::newRow("xcb with options") << "xcb:nothing";
+}
+
+void tst_Render::alwaysOffscreen()
+{
+    QFETCH(QString, platform);
+    const QString reference = path("reference-offscreen.png");
+    QCOMPARE(runRender({"-o", reference, path("named.gauge")}).exitCode, 0);
+    RunSetup setup;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        setup.environment.remove(QLatin1String(name));
+    setup.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const QString output = path("platform.png");
+    QFile::remove(output);
+    const Finished run = runRender({"-o", output, path("named.gauge")}, setup);
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(readAll(output) == readAll(reference));
+}
+
+void tst_Render::noToolkitOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"};
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("-display :0") << QStringList{"-display", ":0"};
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-qwindowgeometry") << QStringList{"-qwindowgeometry", "10x10"};
+}
+
+// The toolkit's own options are unknown options of the command, refused as any other.
+void tst_Render::noToolkitOptions()
+{
+    QFETCH(QStringList, options);
+    const QString output = path("never.png");
+    QFile::remove(output);
+    const Finished run = runRender(options + QStringList{"-o", output, path("named.gauge")});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("tollenbrix-render: Unknown option"), run.err.constData());
+    QVERIFY(!QFile::exists(output));
+}
+
+// After "--" every argument is a file name, even one that looks like an option.
+void tst_Render::fileNamesAfterDoubleDash()
+{
+    QTemporaryDir work(dir.filePath("dash-XXXXXX"));
+    QVERIFY(work.isValid());
+    QVERIFY(QFile::copy(path("named.gauge"), work.filePath("-platform")));
+    QProcess process;
+    process.setWorkingDirectory(work.path());
+    process.start(renderProgram, {"-f", "csv", "-o", "keys.csv", "--", "-platform"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    const QString reference = path("reference.csv");
+    QCOMPARE(runRender({"-o", reference, path("named.gauge")}).exitCode, 0);
+    // Named after the file: a layer without a name takes the file's, which differs here.
+    QVERIFY(readAll(work.filePath("keys.csv")).startsWith("Layer,Tick,Angle\r"));
+    QCOMPARE(readAll(work.filePath("keys.csv")).size(), readAll(reference).size());
+}
+
+// A limit set by the shell that starts the command, which leaves the kernel's signal
+// for it as it is: the command ends with its status for an unwritable output.
+void tst_Render::fileSizeLimitKeepsOlderFile()
+{
+    QTemporaryDir outputs(dir.filePath("limit-XXXXXX"));
+    QVERIFY(outputs.isValid());
+    const QString output = outputs.filePath("face.png");
+    const QByteArray older = "an older file, kept byte for byte\n";
+    QVERIFY(writeFile(output, older));
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                      QStringLiteral("ulimit -f 1 && exec \"$0\" \"$@\""),
+                                      renderProgram, QStringLiteral("-s"), QStringLiteral("1024"),
+                                      QStringLiteral("-o"), output, path("named.gauge")});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 3);
+    const QByteArray err = shell.readAllStandardError();
+    QVERIFY2(err.endsWith(": File too large\n"), err.constData());
+    QCOMPARE(readAll(output), older);
+    QCOMPARE(QDir(outputs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"face.png"});
+}
+
+void tst_Render::progressOnStandardError_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("png") << "png";
+    QTest::newRow("svg") << "svg";
+    QTest::newRow("csv") << "csv";
+}
+
+// Whole percents in rising order, ending at 100, and the very file made without them.
+void tst_Render::progressOnStandardError()
+{
+    QFETCH(QString, format);
+    const QString reference = path("reference." + format);
+    QCOMPARE(runRender({"-s", "2048", "-o", reference, path("named.gauge")}).exitCode, 0);
+    const QString output = path("progress." + format);
+    const Finished run = runRender({"--progress", "-s", "2048", "-o", output, path("named.gauge")});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(readAll(output) == readAll(reference));
+    const QList<QByteArray> lines = run.err.split('\n');
+    QVERIFY2(lines.size() >= 3 && lines.last().isEmpty(), run.err.constData());
+    int previous = -1;
+    for (const QByteArray &line : lines.mid(0, lines.size() - 1)) {
+        QVERIFY2(line.endsWith('%'), line.constData());
+        bool number = false;
+        const int percent = line.chopped(1).toInt(&number);
+        QVERIFY2(number && percent > previous && percent <= 100, line.constData());
+        previous = percent;
+    }
+    QCOMPARE(lines.first(), QByteArray("0%"));
+    QCOMPARE(previous, 100);
 }
 
 QTEST_MAIN(tst_Render)

@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
+
 #include <memory>
 
 using namespace testHelpers;
@@ -36,6 +38,19 @@ QStringList recoveryCopies(const QString &folder)
 QStringList recoveryFolderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// Counts the warnings the recovery copy's writer leaves on its thread, one for each
+// copy it could not keep, and passes every message on.
+std::atomic_int recoveryWarnings{0};
+QtMessageHandler previousHandler = nullptr;
+
+void countRecoveryWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Could not")))
+        ++recoveryWarnings;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 // What the close question showed, and which button it had as default and escape.
@@ -126,6 +141,8 @@ private slots:
     void recoveryOfferedOnlyFromMain();
     void crashedRunRecoveredOnNextStart();
     void recoveryDiscardedOnNextStart();
+    void recoveryFailureToldOnce_data();
+    void recoveryFailureToldOnce();
 
 private:
     template <typename T>
@@ -465,6 +482,67 @@ void tst_WindowClose::recoveryCopyFollowsUndoAndRedo()
     const QString again = recoveryFolder + '/' + recoveryCopies(recoveryFolder).first();
     QTRY_COMPARE_WITH_TIMEOUT(readAll(again), gaugeFile::write(shownGauge()), 5000);
     QCOMPARE(shownGauge().first().data.startAngle, 12.0);
+}
+
+void tst_WindowClose::recoveryFailureToldOnce_data()
+{
+    QTest::addColumn<int>("fileSizeLimit");  // 0: a file stands where the folder should be
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file in the folder's place") << 0 << "is in the way: it is not a folder.";
+    QTest::newRow("a full disk") << 512 << "File too large";
+    QTest::newRow("a disk too full for the lock") << 8 << "lock file could not be written";
+}
+
+// The person learns once that the copy is not kept, where and why; later changes try
+// again without a word, and the first that can keep it does.
+void tst_WindowClose::recoveryFailureToldOnce()
+{
+    QFETCH(int, fileSizeLimit);
+    QFETCH(QString, reason);
+    const bool diskFull = fileSizeLimit > 0;
+    FileSizeLimit limit;
+    if (diskFull) {
+        limit.impose(rlim_t(fileSizeLimit));
+        QVERIFY(limit.isActive());
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(recoveryFolder).path()));
+        QFile blocker(recoveryFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    recoveryWarnings = 0;
+    previousHandler = qInstallMessageHandler(countRecoveryWarnings);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+
+    MessageSeen seen;
+    answerNextMessageBox(&seen, QStringLiteral("OK"), 20000);
+    edit(12);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 20000);
+    QCOMPARE(seen.title, QStringLiteral("Unsaved Changes Not Kept Safe"));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QVERIFY2(seen.text.contains(QDir::toNativeSeparators(recoveryFolder)), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+
+    {
+        ModalGuard guard;
+        edit(13);
+        QTRY_COMPARE_WITH_TIMEOUT(recoveryWarnings.load(), 2, 20000);
+        limit.lift();
+        QVERIFY(QFile::remove(recoveryFolder) || diskFull);
+        edit(14);
+        QTRY_COMPARE_WITH_TIMEOUT(recoveryCopies(recoveryFolder).size(), 1, 20000);
+        QTRY_COMPARE(readAll(recoveryFolder + '/' + recoveryCopies(recoveryFolder).first()),
+                     gaugeFile::write(shownGauge()));
+        // The answer to the second failure was sent before the copy was kept.
+        QCoreApplication::processEvents();
+        QCOMPARE(guard.seen, QStringList());
+    }
+    QCOMPARE(recoveryWarnings.load(), 2);
+
+    CloseQuestionSeen question;
+    answerCloseQuestion(&question, QMessageBox::Discard);
+    QVERIFY(closeWindow(window.get(), CloseBy::Close));
+    QVERIFY(question.message.shown);
 }
 
 void tst_WindowClose::recoveryCopyRemovedOnNormalClose_data()

@@ -1,3 +1,4 @@
+#include "heavydial.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 #include "window.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -240,6 +242,8 @@ private slots:
     void vanishedFolder();
     void incompleteWriteKeepsOlderFile_data();
     void incompleteWriteKeepsOlderFile();
+    void longExportShowsProgressAndCancels_data();
+    void longExportShowsProgressAndCancels();
 
 private:
     void addExportColumns();
@@ -787,6 +791,66 @@ void TestWindowExport::incompleteWriteKeepsOlderFile()
         QVERIFY(written != older);
         QVERIFY(written.size() > older.size());
     }
+}
+
+void TestWindowExport::longExportShowsProgressAndCancels_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("png") << QByteArray("savePNGButton") << "png" << "Save PNG";
+    QTest::newRow("svg") << QByteArray("saveSVGButton") << "svg" << "Save SVG";
+}
+
+// A 4096-pixel export of a dial far busier than the form can make takes seconds: its
+// progress dialog stands over the window, no second export starts meanwhile, and
+// Cancel ends it with the older file as it was and nothing else left behind.
+void TestWindowExport::longExportShowsProgressAndCancels()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, suffix);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dial.") + suffix);
+    const QByteArray older = "an older export\n";
+    QVERIFY(writeFile(path, older));
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<gaugeData> layers = heavyDial();
+    for (gaugeData &layer : layers)
+        layer.divisionCount[0] *= 50;
+    window.findChild<RenderArea *>()->layers = layers;
+    namedChild<QSpinBox>(&window, "pngSizeSpinBox")->setValue(4096);
+
+    QString title;
+    bool overWindow = false;
+    bool secondRefused = false;
+    testHelpers::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QProgressDialog *>(modal);
+        title = dialog->windowTitle();
+        overWindow = dialog->parentWidget() == &window && dialog->windowModality() == Qt::WindowModal;
+        // Clicked from code, past the dialog's modality: still no second export.
+        namedChild<QPushButton>(&window, "savePNGButton")->click();
+        secondRefused = QApplication::activeModalWidget() == dialog;
+        dialog->findChild<QPushButton *>()->click();
+    }, 60000, [](QWidget *w) { return qobject_cast<QProgressDialog *>(w) != nullptr; });
+
+    MessageBoxes boxes;
+    DialogSteps steps;
+    steps.confirmReplace = true;
+    answerFileDialog(path, steps);
+    namedChild<QPushButton>(&window, button.constData())->click();
+
+    QCOMPARE(title, caption);
+    QVERIFY(overWindow);
+    QVERIFY(secondRefused);
+    QCOMPARE(boxes.titles(), QStringList());
+    QCOMPARE(readFile(path), older);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"dial." + suffix});
+    QVERIFY(!qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()));
 }
 
 // The labels are white: their antialiased edges must be white at partial

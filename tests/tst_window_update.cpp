@@ -6,6 +6,7 @@
 #include "window.h"
 
 #include <QDesktopServices>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -69,6 +70,39 @@ QByteArray notFound()
 // An empty planned response: the server accepts the request and never answers.
 const QByteArray stall;
 
+// How a planned response goes out: whole, or as a trickle of one byte per interval
+// after its header, or as its header followed by filler for as long as the client
+// reads.
+struct Planned
+{
+    enum Pace { Whole, Drip, Endless };
+    Planned(const QByteArray &bytes = QByteArray(), Pace pace = Whole)  // NOLINT: implicit
+        : bytes(bytes), pace(pace)
+    {
+    }
+    QByteArray bytes;
+    Pace pace = Whole;
+};
+
+// A response whose body never ends: with the length it declares (none when negative).
+Planned endlessBody(qint64 declaredLength)
+{
+    QByteArray header = "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n";
+    if (declaredLength >= 0)
+        header += "Content-Length: " + QByteArray::number(declaredLength) + "\r\n";
+    header += "Connection: close\r\n\r\n<?xml version=\"1.0\"?><tollenbrix><notes>";
+    return Planned(header, Planned::Endless);
+}
+
+// A manifest announcing a newer version, sent a byte at a time, each well within
+// the transfer timeout of the one before.
+Planned dripFeed()
+{
+    return Planned(manifest(QStringLiteral("3.0.0")), Planned::Drip);
+}
+
+constexpr int dripIntervalMs = 2000;
+
 } // namespace
 
 // Answers manifest requests over TLS with the planned responses, in order; once the
@@ -84,8 +118,11 @@ public:
                 &ManifestServer::acceptConnections);
     }
 
-    QList<QByteArray> plan;
+    QList<Planned> plan;
     QStringList requests;
+    // Bytes of endless bodies sent, and whether the client has gone.
+    qint64 endlessBytesSent = 0;
+    bool endlessClientGone = false;
     // While set, requests are received and recorded but answered only on release,
     // so that a test can act while a check is on its way.
     bool holdAnswers = false;
@@ -122,22 +159,59 @@ private:
             return;
         socket->setProperty("answered", true);
         requests << QString::fromLatin1(received.left(received.indexOf("\r\n")));
-        const QByteArray response = plan.isEmpty() ? notFound() : plan.takeFirst();
+        const Planned response = plan.isEmpty() ? Planned(notFound()) : plan.takeFirst();
         if (holdAnswers)
             held.append({socket, response});
         else
             send(socket, response);
     }
 
-    void send(QTcpSocket *socket, const QByteArray &response)
+    void send(QTcpSocket *socket, const Planned &response)
     {
-        if (response.isEmpty())
+        if (response.bytes.isEmpty())
             return;
-        socket->write(response);
-        socket->disconnectFromHost();
+        switch (response.pace) {
+        case Planned::Whole:
+            socket->write(response.bytes);
+            socket->disconnectFromHost();
+            return;
+        case Planned::Drip:
+            drip(socket, response.bytes, 0);
+            return;
+        case Planned::Endless:
+            endlessBytesSent = 0;
+            endlessClientGone = false;
+            socket->write(response.bytes);
+            connect(socket, &QTcpSocket::disconnected, this, [this] { endlessClientGone = true; });
+            auto *secure = qobject_cast<QSslSocket *>(socket);
+            connect(secure, &QSslSocket::encryptedBytesWritten, secure, [this, secure] {
+                if (secure->state() != QAbstractSocket::ConnectedState
+                    || secure->encryptedBytesToWrite() + secure->bytesToWrite() > fillerChunk)
+                    return;
+                secure->write(QByteArray(fillerChunk, 'x'));
+                endlessBytesSent += fillerChunk;
+            });
+            return;
+        }
     }
 
-    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> held;
+    void drip(QPointer<QTcpSocket> socket, const QByteArray &bytes, qsizetype sent)
+    {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        // The header at once, the body a byte at a time.
+        const qsizetype headerEnd = bytes.indexOf("\r\n\r\n") + 4;
+        const qsizetype next = sent == 0 ? headerEnd : sent + 1;
+        socket->write(bytes.mid(sent, next - sent));
+        if (next >= bytes.size()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        QTimer::singleShot(dripIntervalMs, this, [this, socket, bytes, next] { drip(socket, bytes, next); });
+    }
+
+    static constexpr qint64 fillerChunk = 256 * 1024;
+    QList<std::pair<QPointer<QTcpSocket>, Planned>> held;
 };
 
 // Stands in for the desktop's browser: keeps every address handed to it.
@@ -203,6 +277,11 @@ private slots:
     void downloadOpensOnlyWebAddresses();
     void pressWhileCheckPending_data();
     void pressWhileCheckPending();
+    void hostileManifest_data();
+    void hostileManifest();
+    void notesCutBeyondTheirLimit_data();
+    void notesCutBeyondTheirLimit();
+    void dripFeedEndsAtTheDeadline();
 
 private:
     bool makeCertificate(const QString &name, QSslCertificate *certificate, QSslKey *key);
@@ -474,11 +553,13 @@ void TestWindowUpdate::manualCheckReportsEveryOutcome()
 
 // --- What the server says ---------------------------------------------------------
 
+// Markup stays text, and each text goes in once: a "%1" in the notes is not filled
+// with anything.
 void TestWindowUpdate::notesAndVersionShownAsText()
 {
     const QString notes = QStringLiteral("<b>Bold</b> <a href=\"file:///etc/passwd\">details</a>"
-                                         "<img src=\"https://tracker.example/pixel.png\">");
-    const QString version = QStringLiteral("2.3.0<i>!</i>");
+                                         "<img src=\"https://tracker.example/pixel.png\"> %1 %2");
+    const QString version = QStringLiteral("2.3.0-rc.1+build.7");
     server.plan << manifest(version, notes);
 
     MessageSeen seen;
@@ -490,7 +571,8 @@ void TestWindowUpdate::notesAndVersionShownAsText()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.textFormat, Qt::PlainText);
-    QCOMPARE(seen.text, QStringLiteral("A new version (%1) is available!\n\n%2").arg(version, notes));
+    QCOMPARE(seen.text, QStringLiteral("A new version (") + version + QStringLiteral(") is available!\n\n")
+                            + notes);
     QVERIFY(browser.opened.isEmpty());
     QTRY_VERIFY(log.allDeleted());
 }
@@ -600,6 +682,145 @@ void TestWindowUpdate::pressWhileCheckPending()
     QCOMPARE(server.requests.size(), requests);
     QCOMPARE(log.errors.size(), requests);
     QVERIFY(browser.opened.isEmpty());
+}
+
+// --- A server that cannot be trusted this far ---------------------------------------
+
+void TestWindowUpdate::hostileManifest_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<QString>("title");
+
+    const QString invalid = QStringLiteral("Version info Invalid");
+    const int whole = Planned::Whole;
+    const int endless = Planned::Endless;
+    QTest::newRow("endless body declared as 1 GiB")
+        << endlessBody(qint64(1) << 30).bytes << endless << invalid;
+    QTest::newRow("endless body of no declared length") << endlessBody(-1).bytes << endless << invalid;
+
+    // A manifest padded with a comment to the given size in bytes.
+    const auto padded = [](const QString &version, qsizetype size) {
+        QByteArray body = "<?xml version=\"1.0\"?><tollenbrix><version>" + version.toUtf8()
+                          + "</version><!--";
+        const QByteArray end = "--></tollenbrix>";
+        body += QByteArray(size - body.size() - end.size(), 'x') + end;
+        return httpResponse("200 OK", body);
+    };
+    QTest::newRow("manifest of 64 KiB") << padded("2.2.0", 64 * 1024) << whole
+                                        << QStringLiteral("No Update Available");
+    QTest::newRow("manifest a byte over 64 KiB")
+        << padded("3.0.0", 64 * 1024 + 1) << whole << invalid;
+    for (const char *version : {"9.9.9 <b>bold</b> %2 %1", "2.3.0<i>!</i>", "three", "v3.0.0",
+                                "3..0", "3.0.0 beta", "99999999999.0"})
+        QTest::addRow("version \"%s\"", version) << manifest(QString::fromUtf8(version)) << whole
+                                                 << invalid;
+    QTest::newRow("version with blanks around it") << manifest(QStringLiteral("\n  3.0.0 \n"))
+                                                   << whole << QStringLiteral("Update Available");
+}
+
+// Whatever the server sends, a press gets one answer, soon, and the window holds no
+// more of the body than the limit.
+void TestWindowUpdate::hostileManifest()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pace);
+    QFETCH(QString, title);
+    server.plan << notFound() << Planned(bytes, Planned::Pace(pace));
+
+    Window window;
+    ReplyLog log(window.findChild<QNetworkAccessManager *>());
+    window.show();
+    {
+        ModalGuard guard;
+        waitForReplies(log, 1);
+        QCOMPARE(guard.seen, QStringList());
+    }
+    MessageSeen seen;
+    answerNextMessageBox(&seen, QString(), 20000);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("checkUpdatesButton")),
+                      Qt::LeftButton);
+    waitForReplies(log, 2);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, title);
+    if (title == QStringLiteral("Version info Invalid"))
+        QCOMPARE(seen.text, invalidText);
+    if (pace == Planned::Endless) {
+        // The window ended the transfer itself, long before the server ran out of room.
+        QCOMPARE(log.errors.last(), QNetworkReply::OperationCanceledError);
+        QTRY_VERIFY(server.endlessClientGone);
+        QVERIFY2(server.endlessBytesSent < qint64(64) << 20, qPrintable(QString::number(server.endlessBytesSent)));
+    }
+    QTRY_VERIFY(log.allDeleted());
+}
+
+void TestWindowUpdate::notesCutBeyondTheirLimit_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("shown");
+
+    const QString limit(4000, QLatin1Char('n'));
+    QTest::newRow("4000 characters") << limit << limit;
+    QTest::newRow("4001 characters") << limit + QLatin1Char('!') << limit + QStringLiteral("…");
+    QTest::newRow("20000 characters") << QString(20000, QLatin1Char('n')) << limit + QStringLiteral("…");
+    // Never half of a character that takes two UTF-16 units.
+    const QString wide = QString(3999, QLatin1Char('n')) + QStringLiteral("\U0001F680\U0001F680");
+    QTest::newRow("cut before a wide character") << wide << QString(3999, QLatin1Char('n')) + QStringLiteral("…");
+    QStringList lines;
+    for (int i = 1; i <= 41; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    QTest::newRow("40 lines") << lines.mid(0, 40).join('\n') << lines.mid(0, 40).join('\n');
+    QTest::newRow("41 lines") << lines.join('\n') << lines.mid(0, 40).join('\n') + QStringLiteral("…");
+}
+
+void TestWindowUpdate::notesCutBeyondTheirLimit()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, shown);
+    server.plan << manifest(QStringLiteral("3.0.0"), notes);
+
+    MessageSeen seen;
+    answerNextMessageBox(&seen, QStringLiteral("Close"), 20000);
+    Window window;
+    ReplyLog log(window.findChild<QNetworkAccessManager *>());
+    window.show();
+    waitForReplies(log, 1);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("A new version (3.0.0) is available!\n\n") + shown);
+    QTRY_VERIFY(log.allDeleted());
+}
+
+// A byte every two seconds never lets the transfer time out, yet the check ends at
+// its deadline of ten seconds, the window working meanwhile; the presses made while it
+// trickles get one answer.
+void TestWindowUpdate::dripFeedEndsAtTheDeadline()
+{
+    server.plan << dripFeed();
+    ModalGuard guard;
+    Window window;
+    auto *manager = window.findChild<QNetworkAccessManager *>();
+    ReplyLog log(manager);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 20000);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("checkUpdatesButton"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    // Edits go on while the manifest trickles in.
+    auto *startAngle = window.findChild<QDoubleSpinBox *>(QStringLiteral("gaugeStartAngleSpinBox"));
+    QVERIFY(startAngle);
+    startAngle->setFocus();
+    QTest::keyClick(startAngle, Qt::Key_Up);
+    QCOMPARE(manager->findChildren<QNetworkReply *>().size(), 1);
+    QVERIFY(window.isGaugeModified());
+
+    waitForReplies(log, 1);
+    QCOMPARE(log.errors.first(), QNetworkReply::OperationCanceledError);
+    QTRY_COMPARE(guard.seen, QStringList{"Update Check Failed"});
+    QCOMPARE(server.requests.size(), 1);
+    QTRY_VERIFY(log.allDeleted());
 }
 
 QTEST_MAIN(TestWindowUpdate)
