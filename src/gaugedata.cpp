@@ -31,7 +31,8 @@ bool gaugeData::operator==(const gaugeData &o) const
         && tickEnabled == o.tickEnabled && tickStart == o.tickStart
         && tickIncrement == o.tickIncrement && tickDecimalPlaces == o.tickDecimalPlaces
         && tickRadius == o.tickRadius && tickRotate == o.tickRotate
-        && tickSkipFirst == o.tickSkipFirst && tickFont == o.tickFont
+        && tickSkipFirst == o.tickSkipFirst && tickReadable == o.tickReadable
+        && tickFont == o.tickFont
         && tickColor == o.tickColor && scale == o.scale;
 }
 
@@ -143,7 +144,7 @@ QJsonObject gaugeData::toJson() const
         {QLatin1String("italic"), tickFont.style() != QFont::StyleNormal},
     };
 
-    const QJsonObject ticks{
+    QJsonObject ticks{
         {QLatin1String("enabled"), tickEnabled},
         {QLatin1String("start"), tickStart},
         {QLatin1String("increment"), tickIncrement},
@@ -154,6 +155,9 @@ QJsonObject gaugeData::toJson() const
         {QLatin1String("font"), font},
         {QLatin1String("color"), tickColor.name(QColor::HexRgb)},
     };
+    // Written only when on, so that every other layer is written as before.
+    if (tickReadable)
+        ticks.insert(QLatin1String("readable"), true);
 
     QJsonObject layer{
         {QLatin1String("gauge"), gauge},
@@ -213,6 +217,7 @@ void gaugeData::fromJson(const QJsonObject &json)
     tickRadius = jsonDouble(ticks, "radius", tickRadius);
     tickRotate = jsonBool(ticks, "rotate", tickRotate);
     tickSkipFirst = jsonBool(ticks, "skipFirst", tickSkipFirst);
+    tickReadable = jsonBool(ticks, "readable", tickReadable);
     tickColor = jsonColor(ticks, "color", tickColor);
 
     // The font is rebuilt rather than patched, so nothing of the previous

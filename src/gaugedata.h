@@ -41,6 +41,9 @@ struct gaugeData
     double tickRadius = 0.74;
     bool tickRotate = false;
     bool tickSkipFirst = false;
+    // Turned labels in the lower half of the dial are turned half a turn further, so
+    // that they read upright.
+    bool tickReadable = false;
     QFont tickFont = QFont(QStringLiteral("Sans Serif"), 10);
     QColor tickColor = Qt::white;
     // Ticks and labels placed by value; without one, by the counts and the bias.

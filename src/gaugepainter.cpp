@@ -245,6 +245,14 @@ bool labelsShown(const gaugeData &d, int tickCount)
         && !std::isnan(d.tickFont.pointSizeF());
 }
 
+// Whether a label turned by the gauge angle g has its top pointing downwards: g lies
+// strictly between 90 and 270 degrees once brought into one turn.
+bool readsUpsideDown(double g)
+{
+    const double turn = std::fmod(std::fmod(g, 360.0) + 360.0, 360.0);
+    return turn > 90.0 && turn < 270.0;
+}
+
 // The labels of one layer: their font and pen are made once per layer.
 class LabelPainter
 {
@@ -293,13 +301,21 @@ private:
                                  Qt::AlignCenter, text);
             return;
         }
-        // Turning by the gauge angle keeps the text's top pointing away from the centre.
+        // Turning by the gauge angle keeps the text's top pointing away from the centre;
+        // readable labels in the lower half turn on until their top points up.
+        const double turn = turnOf(a);
         painter.translate(c.x(), c.y());
-        painter.rotate(90.0 - a);
+        painter.rotate(turn);
         if (value)
             painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
-        painter.rotate(-(90.0 - a));
+        painter.rotate(-turn);
         painter.translate(-c.x(), -c.y());
+    }
+
+    double turnOf(double a) const
+    {
+        const double turn = 90.0 - a;
+        return data.tickReadable && readsUpsideDown(turn) ? turn + 180.0 : turn;
     }
 
     QPainter &painter;

@@ -135,6 +135,12 @@ void RenderArea::setValueScale(const std::optional<valueScale> &inScale)
     update();
 }
 
+void RenderArea::setReadableLabels(bool inReadable)
+{
+    activeGauge.tickReadable = inReadable;
+    update();
+}
+
 void RenderArea::manualRedraw()
 {
     update();

@@ -36,6 +36,8 @@ public:
 
     // Writes the value scale of activeGauge; none places its ticks by the counts again.
     void setValueScale(const std::optional<valueScale> &inScale);
+    // Writes whether turned labels of activeGauge in the lower half read upright.
+    void setReadableLabels(bool inReadable);
 
     gaugeData activeGauge;
     QList<gaugeData> layers;

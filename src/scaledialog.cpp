@@ -1,5 +1,6 @@
 #include "scaledialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -94,7 +95,7 @@ void addButtons(QVBoxLayout *layout, QPushButton *add, QPushButton *remove)
 } // namespace
 
 ScaleDialog::ScaleDialog(const std::optional<valueScale> &scale, int primaryCount, double tickStart,
-                         double tickIncrement, QWidget *parent)
+                         double tickIncrement, bool readableLabels, QWidget *parent)
     : QDialog(parent), primaryCount(primaryCount), tickStart(tickStart),
       tickIncrement(tickIncrement), lastGood(scale)
 {
@@ -158,6 +159,13 @@ ScaleDialog::ScaleDialog(const std::optional<valueScale> &scale, int primaryCoun
     suffixEdit->setPlaceholderText(tr("units, such as \" dB\" or \"°C\""));
     form->addRow(tr("&Suffix:"), suffixEdit);
 
+    readableCheckBox = new QCheckBox(tr("&Keep turned labels upright"), this);
+    readableCheckBox->setObjectName(QStringLiteral("readableCheckBox"));
+    readableCheckBox->setToolTip(tr("Turned labels in the lower half of the dial are turned half "
+                                    "a turn further, so that none reads upside down."));
+    readableCheckBox->setChecked(readableLabels);
+    form->addRow(QString(), readableCheckBox);
+
     problemLabel = new QLabel(this);
     problemLabel->setObjectName(QStringLiteral("problemLabel"));
     problemLabel->setWordWrap(true);
@@ -183,6 +191,7 @@ ScaleDialog::ScaleDialog(const std::optional<valueScale> &scale, int primaryCoun
     connect(majorsTable, &QTableWidget::itemChanged, this, &ScaleDialog::edited);
     connect(prefixEdit, &QLineEdit::textEdited, this, &ScaleDialog::edited);
     connect(suffixEdit, &QLineEdit::textEdited, this, &ScaleDialog::edited);
+    connect(readableCheckBox, &QAbstractButton::toggled, this, &ScaleDialog::scaleChanged);
 
     if (scale) {
         mappingComboBox->setCurrentIndex(mappingComboBox->findData(int(scale->mapping)));
@@ -196,6 +205,11 @@ ScaleDialog::ScaleDialog(const std::optional<valueScale> &scale, int primaryCoun
 std::optional<valueScale> ScaleDialog::scale() const
 {
     return lastGood;
+}
+
+bool ScaleDialog::readableLabels() const
+{
+    return readableCheckBox->isChecked();
 }
 
 // A first choice of mapping proposes a range from what the layer's labels count today.

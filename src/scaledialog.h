@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -27,14 +28,17 @@ public:
     // The layer's scale (none for counts and bias), with what the layer counts and
     // labels today, from which a first scale is proposed.
     ScaleDialog(const std::optional<valueScale> &scale, int primaryCount, double tickStart,
-                double tickIncrement, QWidget *parent = nullptr);
+                double tickIncrement, bool readableLabels, QWidget *parent = nullptr);
 
     // The scale as the dialog shows it; none for counts and bias. Only a scale that
     // keeps every rule is handed out: otherwise the last one that did.
     std::optional<valueScale> scale() const;
+    // Whether turned labels in the lower half of the dial turn on to read upright.
+    bool readableLabels() const;
 
 signals:
-    // The scale shown changed and keeps every rule (or is none).
+    // The scale shown changed and keeps every rule (or is none), or the choice of
+    // upright labels changed.
     void scaleChanged();
 
 private slots:
@@ -74,6 +78,7 @@ private:
     QPushButton *removeMajorButton = nullptr;
     QLineEdit *prefixEdit = nullptr;
     QLineEdit *suffixEdit = nullptr;
+    QCheckBox *readableCheckBox = nullptr;
     QLabel *problemLabel = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 };

@@ -273,14 +273,17 @@ void Window::editScale()
 {
     const gaugeData &layer = renderArea->activeGauge;
     const std::optional<valueScale> before = layer.scale;
+    const bool readableBefore = layer.tickReadable;
     beginStep();
-    ScaleDialog dialog(before, layer.divisionCount[0], layer.tickStart, layer.tickIncrement, this);
+    ScaleDialog dialog(before, layer.divisionCount[0], layer.tickStart, layer.tickIncrement,
+                       readableBefore, this);
     connect(&dialog, &ScaleDialog::scaleChanged, this, &Window::scaleEdited);
     // Beside the preview rather than over it, so that every change can be watched.
     dialog.adjustSize();
     dialog.move(mapToGlobal(QPoint(std::max(0, width() - dialog.width()), 0)));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     renderArea->setValueScale(accepted ? dialog.scale() : before);
+    renderArea->setReadableLabels(accepted ? dialog.readableLabels() : readableBefore);
     renderArea->saveLayerData(layerList->currentRow());
     showScaleControls();
     endStep(tr("Change Scale"));
@@ -290,6 +293,7 @@ void Window::scaleEdited()
 {
     if (auto *dialog = qobject_cast<ScaleDialog *>(sender())) {
         renderArea->setValueScale(dialog->scale());
+        renderArea->setReadableLabels(dialog->readableLabels());
         renderArea->saveLayerData(layerList->currentRow());
     }
 }

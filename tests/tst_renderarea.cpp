@@ -258,6 +258,8 @@ private slots:
     void caps();
     void rotatedLabels_data();
     void rotatedLabels();
+    void readableLabels_data();
+    void readableLabels();
     void scale_data();
     void scale();
 
@@ -1315,6 +1317,57 @@ void TestRenderArea::rotatedLabels()
     }
     QVERIFY2(mapped < ink / 4, qPrintable(numbers));
     QVERIFY2(unmapped > 3 * mapped, qPrintable(numbers));
+}
+
+void TestRenderArea::readableLabels_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("likeUpright");  // else like the label turned as always
+    QTest::newRow("6 o'clock reads upright") << 180.0 << true;
+    QTest::newRow("6 o'clock, a turn later") << 540.0 << true;
+    QTest::newRow("12 o'clock unchanged") << 0.0 << false;
+    QTest::newRow("2 o'clock unchanged") << 60.0 << false;
+    QTest::newRow("8 o'clock turned on") << -120.0 << false;
+}
+
+// A readable label in the lower half is the turned label turned half a turn further:
+// at 6 o'clock exactly the upright label; in the upper half the label turned as always.
+void TestRenderArea::readableLabels()
+{
+    QFETCH(double, angle);
+    QFETCH(bool, likeUpright);
+
+    auto single = [&](bool rotate, bool readable) {
+        return with([&](gaugeData &d) {
+            d.startAngle = angle;
+            d.angleLength = 360.0;
+            d.divisionCount[0] = 1;
+            d.divisionInnerRadius[0] = 0.97;
+            d.arcAngleLength[0] = 0.0;
+            d.tickStart = 47.0;
+            d.tickFont = QFont(QStringLiteral("Sans Serif"), 24);
+            d.tickRotate = rotate;
+            d.tickReadable = readable;
+        });
+    };
+    const QImage readable = render({single(true, true)});
+    const QImage turned = render({single(true, false)});
+    const QImage upright = render({single(false, false)});
+    const QRect area = around(gaugePoint(angle, 0.74), 44);
+    const qint64 ink = alphaSum(upright, area);
+    QVERIFY(ink > 255 * 100);
+    const qint64 fromUpright = alphaDifference(readable, upright, area);
+    const qint64 fromTurned = alphaDifference(readable, turned, area);
+    const QString numbers = QStringLiteral("ink %1, from upright %2, from turned %3")
+                                .arg(ink).arg(fromUpright).arg(fromTurned);
+    if (likeUpright) {
+        QVERIFY2(fromUpright < ink / 20, qPrintable(numbers));
+        QVERIFY2(fromTurned > ink / 2, qPrintable(numbers));
+    } else if (std::fmod(angle + 360.0, 360.0) < 90.0 || std::fmod(angle + 360.0, 360.0) > 270.0) {
+        QVERIFY2(fromTurned == 0, qPrintable(numbers));
+    } else {
+        QVERIFY2(fromTurned > ink / 2, qPrintable(numbers));
+    }
 }
 
 void TestRenderArea::scale_data()

@@ -4,6 +4,7 @@
 #include "scaledialog.h"
 #include "windowtesthelpers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -105,7 +106,7 @@ void TestScaleDialog::buttonEndsTheAngleRow()
 
 void TestScaleDialog::proposesFromTheLabels()
 {
-    ScaleDialog dialog(std::nullopt, 4, 0.0, 25.0);
+    ScaleDialog dialog(std::nullopt, 4, 0.0, 25.0, false);
     QSignalSpy changed(&dialog, &ScaleDialog::scaleChanged);
     choose(dialog.findChild<QComboBox *>("mappingComboBox"), "Linear");
     QCOMPARE(changed.count(), 1);
@@ -122,6 +123,13 @@ void TestScaleDialog::proposesFromTheLabels()
     QCOMPARE(dialog.scale()->to, 1000.0);
     choose(dialog.findChild<QComboBox *>("mappingComboBox"), "Counts and bias");
     QVERIFY(!dialog.scale());
+
+    // Upright labels are a choice of their own, with or without a scale.
+    QVERIFY(!dialog.readableLabels());
+    const int before = changed.count();
+    dialog.findChild<QCheckBox *>("readableCheckBox")->click();
+    QVERIFY(dialog.readableLabels());
+    QCOMPARE(changed.count(), before + 1);
 }
 
 void TestScaleDialog::refusesABrokenScale()
@@ -130,7 +138,7 @@ void TestScaleDialog::refusesABrokenScale()
     decibel.mapping = valueScale::Mapping::Decibel;
     decibel.from = -20;
     decibel.to = 3;
-    ScaleDialog dialog(decibel, 4, 0.0, 1.0);
+    ScaleDialog dialog(decibel, 4, 0.0, 1.0, false);
     QSignalSpy changed(&dialog, &ScaleDialog::scaleChanged);
     dialog.findChild<QDoubleSpinBox *>("fromSpinBox")->setValue(10.0);
     QVERIFY(!okButton(&dialog)->isEnabled());
@@ -145,7 +153,7 @@ void TestScaleDialog::refusesABrokenScale()
 
 void TestScaleDialog::labelsAndListedMajors()
 {
-    ScaleDialog dialog(std::nullopt, 2, 0.0, 1.0);
+    ScaleDialog dialog(std::nullopt, 2, 0.0, 1.0, false);
     choose(dialog.findChild<QComboBox *>("mappingComboBox"), "Linear");
     choose(dialog.findChild<QComboBox *>("majorsComboBox"), "At chosen values");
     auto *majors = dialog.findChild<QTableWidget *>("majorsTable");

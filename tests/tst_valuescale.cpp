@@ -225,6 +225,14 @@ void TestValueScale::layerWithoutScaleIsWrittenAsBefore()
 {
     gaugeData layer;
     QVERIFY(!layer.toJson().contains("scale"));
+    QVERIFY(!layer.toJson().value("ticks").toObject().contains("readable"));
+    layer.tickReadable = true;
+    QCOMPARE(layer.toJson().value("ticks").toObject().value("readable"), QJsonValue(true));
+    QVERIFY(!layer.isDefault());
+    QList<gaugeLayer> read;
+    QVERIFY(gaugeFile::read(gaugeFile::write({{"Upright", layer}}), &read));
+    QVERIFY(read.first().data.tickReadable);
+    layer.tickReadable = false;
     QVERIFY(layer.isDefault());
     layer.scale = scaleOf(Mapping::Linear, 0, 10);
     QVERIFY(!layer.isDefault());
