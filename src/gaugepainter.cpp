@@ -253,6 +253,20 @@ bool readsUpsideDown(double g)
     return turn > 90.0 && turn < 270.0;
 }
 
+// The turn of the painter for the label at mathematical angle a: the gauge angle, which
+// keeps the text's top pointing away from the centre, or half a turn more where that
+// would read upside down and the layer keeps its labels readable.
+double labelTurn(const gaugeData &d, double a)
+{
+    const double turn = 90.0 - a;
+    return d.tickReadable && readsUpsideDown(turn) ? turn + 180.0 : turn;
+}
+
+QString labelText(const gaugeData &d, int decimals, int index, double value)
+{
+    return d.scale ? d.scale->labelText(index, value, decimals) : QString::number(value, 'f', decimals);
+}
+
 // The labels of one layer: their font and pen are made once per layer.
 class LabelPainter
 {
@@ -292,8 +306,7 @@ private:
                 fontSet = true;
             }
             painter.setPen(pen);
-            text = data.scale ? data.scale->labelText(index, *value, decimals)
-                              : QString::number(*value, 'f', decimals);
+            text = labelText(data, decimals, index, *value);
         }
         if (!data.tickRotate) {
             if (value)
@@ -303,19 +316,13 @@ private:
         }
         // Turning by the gauge angle keeps the text's top pointing away from the centre;
         // readable labels in the lower half turn on until their top points up.
-        const double turn = turnOf(a);
+        const double turn = labelTurn(data, a);
         painter.translate(c.x(), c.y());
         painter.rotate(turn);
         if (value)
             painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
         painter.rotate(-turn);
         painter.translate(-c.x(), -c.y());
-    }
-
-    double turnOf(double a) const
-    {
-        const double turn = 90.0 - a;
-        return data.tickReadable && readsUpsideDown(turn) ? turn + 180.0 : turn;
     }
 
     QPainter &painter;
@@ -767,6 +774,41 @@ private:
     QVarLengthArray<QTransform, 32> transforms;
 };
 
+// Collects the labels of a layer as the painter places them.
+class LabelCollector
+{
+public:
+    LabelCollector(const gaugeData &d, int layer, QList<placedLabel> *labels)
+        : data(d), layer(layer), decimals(labelDecimals(d)), font(boundedFont(d.tickFont)),
+          labels(labels)
+    {
+    }
+
+    bool done() const { return false; }
+    void tick(int, double) {}
+
+    void label(double a, double value, int index)
+    {
+        const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
+        if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
+            return;
+        placedLabel label{layer, 90.0 - a, labelText(data, decimals, index, value), font, QTransform()};
+        if (label.text.isEmpty())
+            return;
+        label.placement.translate(c.x(), c.y());
+        if (data.tickRotate)
+            label.placement.rotate(labelTurn(data, a));
+        labels->append(label);
+    }
+
+private:
+    const gaugeData &data;
+    const int layer;
+    const int decimals;
+    const QFont font;
+    QList<placedLabel> *labels;
+};
+
 bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const TickLevels &levels)
 {
     PenByPenCheck check(painter, place, levels);
@@ -855,6 +897,19 @@ bool gaugePainter::drawsPenByPen(const QPainter &painter, const gaugeData &layer
     const TickPlacement place(layer);
     return place.counts.primary >= 1
         && marksGoPenByPen(painter, place, TickLevels(painter, layer, place.counts));
+}
+
+QList<placedLabel> gaugePainter::labels(const QList<gaugeData> &layers)
+{
+    QList<placedLabel> labels;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const TickPlacement place(layers.at(i));
+        if (place.counts.primary < 1 || !layers.at(i).tickEnabled)
+            continue;
+        LabelCollector collector(layers.at(i), int(i), &labels);
+        forEachMark(place, collector);
+    }
+    return labels;
 }
 
 double gaugePainter::applyBias(double t, double bias, bool midpoint)

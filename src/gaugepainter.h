@@ -4,7 +4,10 @@
 #include "gaugedata.h"
 
 #include <QList>
+#include <QFont>
 #include <QPointF>
+#include <QString>
+#include <QTransform>
 
 #include <atomic>
 
@@ -22,6 +25,17 @@ constexpr double maxRadius = 16.0;           // form: 1; the canvas corner lies 
 constexpr double maxPenWidth = 1000.0;       // form: 100
 constexpr double maxFontPointSize = 1000.0;  // a label box is 100 units wide
 }
+
+// A label as the painter draws it: its text in its font, centred in the 100-unit box
+// (-50, -50, 100, 100) that placement takes into the 512-unit drawing space.
+struct placedLabel
+{
+    int layer;     // index in the list of layers
+    double angle;  // gauge angle of its tick
+    QString text;
+    QFont font;
+    QTransform placement;
+};
 
 // The drawing of a gauge from its layers alone: the preview, its pictures painted off
 // the GUI thread and every export draw through paint(), so that they show the same.
@@ -44,6 +58,9 @@ bool paintsWithinFrame(const QList<gaugeData> &layers);
 // up as paint() sets it up. They do only where that draws the very picture their own
 // order draws, and with far fewer changes of pen.
 bool drawsPenByPen(const QPainter &painter, const gaugeData &layer);
+
+// Every label the layers draw, in drawing order; labels without text are left out.
+QList<placedLabel> labels(const QList<gaugeData> &layers);
 
 // The biased position (0 to 1) of the linear position t along a sweep.
 double applyBias(double t, double bias, bool midpoint);
