@@ -1,4 +1,5 @@
 #include "rendercommand.h"
+#include "translations.h"
 #include "version.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    translations::install(app);
     QGuiApplication::setApplicationName(QLatin1String(renderCommand::name));
     QGuiApplication::setApplicationVersion(QLatin1String(applicationVersion));
 

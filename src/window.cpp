@@ -1,7 +1,10 @@
 #include "window.h"
+#include "colorbuttontext.h"
 #include "gaugeexport.h"
 #include "historyshortcuts.h"
+#include "programicon.h"
 #include "renderarea.h"
+#include "screenfit.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -34,6 +37,10 @@
 
 #ifndef TOLLENBRIX_WEB_HOST
 #define TOLLENBRIX_WEB_HOST "tollenbrix.invalid"
+#endif
+// Distribution builds leave updates to the package manager: no check at start.
+#ifndef TOLLENBRIX_UPDATE_CHECK_AT_START
+#define TOLLENBRIX_UPDATE_CHECK_AT_START 1
 #endif
 
 const QUrl Window::VERSION_XML_URL(
@@ -74,7 +81,11 @@ Window::Window(QWidget *parent)
     : QWidget(parent)
 {
     setupUi(this);
+    new ScreenFit(this);
+    setWindowIcon(programIcon());
     aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
+    // A quiet note, in whatever colours the desktop's theme has.
+    aboutLabel->setForegroundRole(QPalette::PlaceholderText);
 
     renderArea = new RenderArea;
     // Made before anything is connected; the start-up values below make no step,
@@ -82,7 +93,8 @@ Window::Window(QWidget *parent)
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(historyLength);
     new HistoryShortcuts(undoStack, this);
-    addLayerItem(tr("Layer 1"));
+    // Layer names go into files and exports, which are the same in every language.
+    addLayerItem(QStringLiteral("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
 
     connect(gaugeStartAngleSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
@@ -90,8 +102,8 @@ Window::Window(QWidget *parent)
     connect(gaugeBiasSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(biasTypeComboBox, &QComboBox::activated, this, &Window::angleChanged);
 
-    biasTypeComboBox->addItem(QStringLiteral("Exponential"));
-    biasTypeComboBox->addItem(QStringLiteral("Midpoint"));
+    biasTypeComboBox->addItem(tr("Exponential"));
+    biasTypeComboBox->addItem(tr("Midpoint"));
 
     connect(gaugeDivisions1SpinBox, &QSpinBox::valueChanged, this, &Window::divisions1Changed);
     connect(gaugeDivisions2SpinBox, &QSpinBox::valueChanged, this, &Window::divisions2Changed);
@@ -129,6 +141,10 @@ Window::Window(QWidget *parent)
     connect(tickCountDecimalPlacesSpinBox, &QSpinBox::valueChanged, this, &Window::tickDecimalsChanged);
     connect(tickCountFontButton, &QAbstractButton::clicked, this, &Window::tickFontButton);
     connect(tickColorButton, &QAbstractButton::clicked, this, &Window::tickColorChanged);
+    for (QToolButton *button : {gaugeDivisions1ColorButton, gaugeDivisions2ColorButton,
+                                gaugeDivisions3ColorButton, arc1ColorButton, arc2ColorButton,
+                                arc3ColorButton, arc4ColorButton, tickColorButton})
+        ColorButtonText::keepReadable(button);
     for (QCheckBox *box : {tickCountRotateCheckBox, tickCountCheckBox, skipFirstTickCheckBox})
         connect(box, &QAbstractButton::clicked, this, &Window::tickSettingsChanged);
     connect(roundedTickCapsCheckBox, &QAbstractButton::clicked, this, &Window::capsChanged);
@@ -209,7 +225,8 @@ Window::Window(QWidget *parent)
     setWindowTitle(QStringLiteral("Tollenbrix ") + QLatin1String(applicationVersion));
 
     networkManager = new QNetworkAccessManager(this);
-    checkForUpdates();
+    if (TOLLENBRIX_UPDATE_CHECK_AT_START)
+        checkForUpdates();
 
     recoveryTimer.setSingleShot(true);
     recoveryTimer.setInterval(1000);
@@ -804,7 +821,8 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
     for (qsizetype i = firstToAppend; i < loaded.size(); ++i) {
         QString name = loaded.at(i).name;
         if (name.isEmpty())
-            name = loaded.size() == 1 ? baseName : tr("Layer %1").arg(layerList->count() + 1);
+            name = loaded.size() == 1 ? baseName
+                                      : QStringLiteral("Layer %1").arg(layerList->count() + 1);
         renderArea->layers.append(loaded.at(i).data);
         addLayerItem(name);
         if (targetRow < 0)
@@ -1082,8 +1100,8 @@ QString Window::askSaveFileName(const QString &caption, const QString &filter,
 
 void Window::saveSVG()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save SVG"),
-                                             QStringLiteral("SVG file (*.svg)"),
+    const QString fileName = askSaveFileName(tr("Save SVG"),
+                                             tr("SVG file (*.svg)"),
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
         return;
@@ -1095,8 +1113,8 @@ void Window::saveSVG()
 
 void Window::savePNG()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save PNG"),
-                                             QStringLiteral("PNG file (*.png)"),
+    const QString fileName = askSaveFileName(tr("Save PNG"),
+                                             tr("PNG file (*.png)"),
                                              QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
@@ -1108,8 +1126,8 @@ void Window::savePNG()
 
 void Window::saveKeyframes()
 {
-    const QString fileName = askSaveFileName(QStringLiteral("Save Keyframes CSV"),
-                                             QStringLiteral("CSV file (*.csv)"),
+    const QString fileName = askSaveFileName(tr("Save Keyframes CSV"),
+                                             tr("CSV file (*.csv)"),
                                              QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
@@ -1188,9 +1206,9 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
             const bool timedOut = reply->error() == QNetworkReply::TimeoutError
                                   || reply->error() == QNetworkReply::OperationCanceledError;
             const QString text = timedOut
-                ? QStringLiteral("Request timed out. Please check your internet connection.")
-                : QStringLiteral("Could not check for updates:\n") + reply->errorString();
-            QMessageBox::warning(this, QStringLiteral("Update Check Failed"), text, QMessageBox::Ok);
+                ? tr("Request timed out. Please check your internet connection.")
+                : tr("Could not check for updates:\n%1").arg(reply->errorString());
+            QMessageBox::warning(this, tr("Update Check Failed"), text, QMessageBox::Ok);
         }
         reply->deleteLater();
         return;
@@ -1199,9 +1217,9 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
     QDomDocument manifest;
     if (!manifest.setContent(reply->readAll())) {
         if (manual)
-            QMessageBox::warning(this, QStringLiteral("Version info Invalid"),
-                                 QStringLiteral("Could not check for updates:\n"
-                                                "Version info invalid, contact Author."),
+            QMessageBox::warning(this, tr("Version info Invalid"),
+                                 tr("Could not check for updates:\n"
+                                    "Version info invalid, contact Author."),
                                  QMessageBox::Ok);
         reply->deleteLater();
         return;
@@ -1219,13 +1237,13 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
 
     if (comparison > 0) {
         QMessageBox box(this);
-        box.setWindowTitle(QStringLiteral("Update Available"));
+        box.setWindowTitle(tr("Update Available"));
         // The version and notes are the server's words: markup in them stays text.
         box.setTextFormat(Qt::PlainText);
-        box.setText(QStringLiteral("A new version (%1) is available!\n\n%2").arg(version).arg(notes));
+        box.setText(tr("A new version (%1) is available!\n\n%2").arg(version, notes));
         box.setIcon(QMessageBox::Information);
-        QPushButton *downloadButton = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
-        QPushButton *siteButton = box.addButton(QStringLiteral("Visit Site"), QMessageBox::AcceptRole);
+        QPushButton *downloadButton = box.addButton(tr("Download"), QMessageBox::AcceptRole);
+        QPushButton *siteButton = box.addButton(tr("Visit Site"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.exec();
 
@@ -1237,9 +1255,9 @@ void Window::onUpdateCheckFinished(QNetworkReply *reply)
             QDesktopServices::openUrl(QUrl(productPageAddress, QUrl::TolerantMode));
         }
     } else if (manual) {
-        QMessageBox::information(this, QStringLiteral("No Update Available"),
-                                 QStringLiteral("Tollenbrix %1 is up to date.\n\n"
-                                                "Thank you for using Tollenbrix!")
+        QMessageBox::information(this, tr("No Update Available"),
+                                 tr("Tollenbrix %1 is up to date.\n\n"
+                                    "Thank you for using Tollenbrix!")
                                      .arg(QLatin1String(applicationVersion)),
                                  QMessageBox::Ok);
     }
