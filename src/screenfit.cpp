@@ -34,6 +34,8 @@ ScreenFit::ScreenFit(QWidget *window)
     area->setObjectName(QStringLiteral("formScrollArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    // Tab goes from control to control; the area follows the focus by itself.
+    area->setFocusPolicy(Qt::NoFocus);
     // The page is in the window before the form moves into it: widgets moved within
     // one window keep their place in its tab order.
     auto *page = new QWidget;
