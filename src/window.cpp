@@ -3,6 +3,7 @@
 #include "gaugeexport.h"
 #include "historyshortcuts.h"
 #include "programicon.h"
+#include "quiettext.h"
 #include "renderarea.h"
 #include "screenfit.h"
 
@@ -84,8 +85,7 @@ Window::Window(QWidget *parent)
     new ScreenFit(this);
     setWindowIcon(programIcon());
     aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
-    // A quiet note, in whatever colours the desktop's theme has.
-    aboutLabel->setForegroundRole(QPalette::PlaceholderText);
+    QuietText::keepQuiet(aboutLabel);
 
     renderArea = new RenderArea;
     // Made before anything is connected; the start-up values below make no step,
