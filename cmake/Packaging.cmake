@@ -7,7 +7,6 @@
 #   share/applications/      the menu entry; share/metainfo/ its AppStream data
 #   share/icons/hicolor/     the icon, scalable and 16 to 512 pixels
 
-set(TOLLENBRIX_APP_ID "org.tollenbrix.Tollenbrix")
 set(TOLLENBRIX_INSTALL_DIR "lib/tollenbrix")
 target_compile_definitions(tollenbrix PRIVATE "TOLLENBRIX_APP_ID=\"${TOLLENBRIX_APP_ID}\"")
 
@@ -34,7 +33,6 @@ configure_file(data/tollenbrix.metainfo.xml.in "${TOLLENBRIX_APP_ID}.metainfo.xm
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${TOLLENBRIX_APP_ID}.desktop" DESTINATION share/applications)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${TOLLENBRIX_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
 
-set(TOLLENBRIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 foreach(size IN LISTS TOLLENBRIX_ICON_SIZES)
     install(FILES "data/icons/tollenbrix-${size}.png"
             DESTINATION "share/icons/hicolor/${size}x${size}/apps" RENAME "${TOLLENBRIX_APP_ID}.png")
@@ -76,5 +74,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own translations, for its dialogs and messages in the person's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,6 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the build
 # needs when any of them is missing.
-BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev zlib1g-dev"
+BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev zlib1g-dev"
 # scripts/fuzz: clang brings libFuzzer and the sanitizers' runtimes.
 FUZZ_PACKAGES="clang fonts-dejavu-core"
 

@@ -102,7 +102,7 @@ QString writeFailureReason(const QFileDevice &device)
 {
     if (device.error() != QFileDevice::NoError)
         return device.errorString();
-    return tr("The file could not be written completely.");
+    return QCoreApplication::translate("gaugeExport", "The file could not be written completely.");
 }
 
 // ---- PNG ----------------------------------------------------------------------
@@ -318,8 +318,9 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
     generator.setSize(QSize(size, size));
     generator.setViewBox(QRect(0, 0, size, size));
     generator.setResolution(96);
-    generator.setTitle(tr("Tollenbrix 2 Gauge"));
-    generator.setDescription(tr("A gauge generated in Tollenbrix 2Saved to SVG."));
+    // Part of the file, the same in every language.
+    generator.setTitle(QStringLiteral("Tollenbrix 2 Gauge"));
+    generator.setDescription(QStringLiteral("A gauge generated in Tollenbrix 2Saved to SVG."));
 
     QPainter painter;
     if (!painter.begin(&generator)) {

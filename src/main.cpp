@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "translations.h"
 #include "window.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    translations::install(app);
     startup::nameApplication();
     // Ties the window to the installed menu entry, whose icon the desktop then shows.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLLENBRIX_APP_ID));

@@ -1,4 +1,5 @@
 #include "rendercommand.h"
+#include "translations.h"
 #include "version.h"
 
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     int toolkitArgc = 1;
     char *toolkitArgv[] = {argv[0], nullptr};
     QGuiApplication app(toolkitArgc, toolkitArgv);
+    translations::install(app);
     QGuiApplication::setApplicationName(QLatin1String(renderCommand::name));
     QGuiApplication::setApplicationVersion(QLatin1String(applicationVersion));
 

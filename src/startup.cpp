@@ -1,8 +1,9 @@
 #include "startup.h"
+#include "programicon.h"
 #include "version.h"
 #include "window.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace startup {
 
@@ -10,6 +11,8 @@ void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tollenbrix"));
     QCoreApplication::setApplicationVersion(QLatin1String(applicationVersion));
+    // Its dialogs too show the program's icon.
+    QGuiApplication::setWindowIcon(programIcon());
 }
 
 void openMainWindow(Window &window)

@@ -1,12 +1,17 @@
 #include "window.h"
+#include "colorbuttontext.h"
 #include "exportjob.h"
 #include "gaugeexport.h"
 #include "historyshortcuts.h"
+#include "programicon.h"
+#include "quiettext.h"
 #include "renderarea.h"
 #include "scaledialog.h"
+#include "screenfit.h"
 #include "widgetinspacer.h"
 
 #include <QCloseEvent>
+#include <QScrollArea>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -35,6 +40,10 @@
 
 #ifndef TOLLENBRIX_WEB_HOST
 #define TOLLENBRIX_WEB_HOST "tollenbrix.invalid"
+#endif
+// Distribution builds leave updates to the package manager: no check at start.
+#ifndef TOLLENBRIX_UPDATE_CHECK_AT_START
+#define TOLLENBRIX_UPDATE_CHECK_AT_START 1
 #endif
 
 const QUrl Window::VERSION_XML_URL(
@@ -75,16 +84,19 @@ Window::Window(QWidget *parent)
     : QWidget(parent)
 {
     setupUi(this);
+    auto *screenFit = new ScreenFit(this);
+    setWindowIcon(programIcon());
     // The layer's value scale, at the end of the angle row: it sits in the room of the
     // row's spacer, so that no control of the form moves for it.
     scaleButton = new QPushButton(tr("Scale..."));
     scaleButton->setObjectName(QStringLiteral("scaleButton"));
     scaleButton->setToolTip(tr("Place this layer's ticks and labels by value: a logarithmic, "
                                "decibel, power or calibrated scale."));
-    new WidgetInSpacer(scaleButton, horizontalSpacer, this);
+    new WidgetInSpacer(scaleButton, horizontalSpacer, screenFit->scrollArea()->widget());
     setTabOrder(biasTypeComboBox, scaleButton);
     connect(scaleButton, &QAbstractButton::clicked, this, &Window::editScale);
     aboutLabel->setText(aboutLabel->text().arg(productPageAddress));
+    QuietText::keepQuiet(aboutLabel);
 
     renderArea = new RenderArea;
     // Made before anything is connected; the start-up values below make no step,
@@ -92,7 +104,8 @@ Window::Window(QWidget *parent)
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(historyLength);
     new HistoryShortcuts(undoStack, this);
-    addLayerItem(tr("Layer 1"));
+    // Layer names go into files and exports, which are the same in every language.
+    addLayerItem(QStringLiteral("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
 
     connect(gaugeStartAngleSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
@@ -100,8 +113,8 @@ Window::Window(QWidget *parent)
     connect(gaugeBiasSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(biasTypeComboBox, &QComboBox::activated, this, &Window::angleChanged);
 
-    biasTypeComboBox->addItem(QStringLiteral("Exponential"));
-    biasTypeComboBox->addItem(QStringLiteral("Midpoint"));
+    biasTypeComboBox->addItem(tr("Exponential"));
+    biasTypeComboBox->addItem(tr("Midpoint"));
 
     connect(gaugeDivisions1SpinBox, &QSpinBox::valueChanged, this, &Window::divisions1Changed);
     connect(gaugeDivisions2SpinBox, &QSpinBox::valueChanged, this, &Window::divisions2Changed);
@@ -139,6 +152,10 @@ Window::Window(QWidget *parent)
     connect(tickCountDecimalPlacesSpinBox, &QSpinBox::valueChanged, this, &Window::tickDecimalsChanged);
     connect(tickCountFontButton, &QAbstractButton::clicked, this, &Window::tickFontButton);
     connect(tickColorButton, &QAbstractButton::clicked, this, &Window::tickColorChanged);
+    for (QToolButton *button : {gaugeDivisions1ColorButton, gaugeDivisions2ColorButton,
+                                gaugeDivisions3ColorButton, arc1ColorButton, arc2ColorButton,
+                                arc3ColorButton, arc4ColorButton, tickColorButton})
+        ColorButtonText::keepReadable(button);
     for (QCheckBox *box : {tickCountRotateCheckBox, tickCountCheckBox, skipFirstTickCheckBox})
         connect(box, &QAbstractButton::clicked, this, &Window::tickSettingsChanged);
     connect(roundedTickCapsCheckBox, &QAbstractButton::clicked, this, &Window::capsChanged);
@@ -221,7 +238,8 @@ Window::Window(QWidget *parent)
     networkManager = new QNetworkAccessManager(this);
     updateCheck = new UpdateCheck(networkManager, this);
     connect(updateCheck, &UpdateCheck::answered, this, &Window::onUpdateCheckFinished);
-    checkForUpdates();
+    if (TOLLENBRIX_UPDATE_CHECK_AT_START)
+        checkForUpdates();
 
     exportJob = new ExportJob(this);
     recoveryCopy.onWritten(this, [this](bool kept, const QString &reason) {
@@ -861,7 +879,8 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
     for (qsizetype i = firstToAppend; i < loaded.size(); ++i) {
         QString name = loaded.at(i).name;
         if (name.isEmpty())
-            name = loaded.size() == 1 ? baseName : tr("Layer %1").arg(layerList->count() + 1);
+            name = loaded.size() == 1 ? baseName
+                                      : QStringLiteral("Layer %1").arg(layerList->count() + 1);
         renderArea->layers.append(loaded.at(i).data);
         addLayerItem(name);
         if (targetRow < 0)
@@ -1201,8 +1220,8 @@ bool Window::writeInBackground(const QString &title, const QString &path,
 // on the GUI thread meanwhile.
 void Window::saveSVG()
 {
-    const QString title = QStringLiteral("Save SVG");
-    const QString fileName = askSaveFileName(title, QStringLiteral("SVG file (*.svg)"),
+    const QString title = tr("Save SVG");
+    const QString fileName = askSaveFileName(title, tr("SVG file (*.svg)"),
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
         return;
@@ -1215,8 +1234,8 @@ void Window::saveSVG()
 
 void Window::savePNG()
 {
-    const QString title = QStringLiteral("Save PNG");
-    const QString fileName = askSaveFileName(title, QStringLiteral("PNG file (*.png)"),
+    const QString title = tr("Save PNG");
+    const QString fileName = askSaveFileName(title, tr("PNG file (*.png)"),
                                              QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
@@ -1229,8 +1248,8 @@ void Window::savePNG()
 
 void Window::saveKeyframes()
 {
-    const QString title = QStringLiteral("Save Keyframes CSV");
-    const QString fileName = askSaveFileName(title, QStringLiteral("CSV file (*.csv)"),
+    const QString title = tr("Save Keyframes CSV");
+    const QString fileName = askSaveFileName(title, tr("CSV file (*.csv)"),
                                              QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
@@ -1299,16 +1318,16 @@ void Window::onUpdateCheckFinished(const UpdateCheck::Answer &answer)
     case UpdateCheck::Outcome::NetworkError:
         if (manual) {
             const QString text = answer.outcome == UpdateCheck::Outcome::TimedOut
-                ? QStringLiteral("Request timed out. Please check your internet connection.")
-                : QStringLiteral("Could not check for updates:\n") + answer.errorText;
-            QMessageBox::warning(this, QStringLiteral("Update Check Failed"), text, QMessageBox::Ok);
+                ? tr("Request timed out. Please check your internet connection.")
+                : tr("Could not check for updates:\n%1").arg(answer.errorText);
+            QMessageBox::warning(this, tr("Update Check Failed"), text, QMessageBox::Ok);
         }
         return;
     case UpdateCheck::Outcome::Unreadable:
         if (manual)
-            QMessageBox::warning(this, QStringLiteral("Version info Invalid"),
-                                 QStringLiteral("Could not check for updates:\n"
-                                                "Version info invalid, contact Author."),
+            QMessageBox::warning(this, tr("Version info Invalid"),
+                                 tr("Could not check for updates:\n"
+                                    "Version info invalid, contact Author."),
                                  QMessageBox::Ok);
         return;
     case UpdateCheck::Outcome::Read:
@@ -1322,15 +1341,14 @@ void Window::onUpdateCheckFinished(const UpdateCheck::Answer &answer)
 
     if (comparison > 0) {
         QMessageBox box(this);
-        box.setWindowTitle(QStringLiteral("Update Available"));
+        box.setWindowTitle(tr("Update Available"));
         // The version and notes are the server's words: markup in them stays text,
         // and both go in at once, so a "%1" in the one is never filled by the other.
         box.setTextFormat(Qt::PlainText);
-        box.setText(QStringLiteral("A new version (%1) is available!\n\n%2")
-                        .arg(manifest.version, manifest.notes));
+        box.setText(tr("A new version (%1) is available!\n\n%2").arg(manifest.version, manifest.notes));
         box.setIcon(QMessageBox::Information);
-        QPushButton *downloadButton = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
-        QPushButton *siteButton = box.addButton(QStringLiteral("Visit Site"), QMessageBox::AcceptRole);
+        QPushButton *downloadButton = box.addButton(tr("Download"), QMessageBox::AcceptRole);
+        QPushButton *siteButton = box.addButton(tr("Visit Site"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.exec();
 
@@ -1342,9 +1360,9 @@ void Window::onUpdateCheckFinished(const UpdateCheck::Answer &answer)
             QDesktopServices::openUrl(QUrl(productPageAddress, QUrl::TolerantMode));
         }
     } else if (manual) {
-        QMessageBox::information(this, QStringLiteral("No Update Available"),
-                                 QStringLiteral("Tollenbrix %1 is up to date.\n\n"
-                                                "Thank you for using Tollenbrix!")
+        QMessageBox::information(this, tr("No Update Available"),
+                                 tr("Tollenbrix %1 is up to date.\n\n"
+                                    "Thank you for using Tollenbrix!")
                                      .arg(QLatin1String(applicationVersion)),
                                  QMessageBox::Ok);
     }

@@ -36,6 +36,7 @@ private slots:
     void holdsTheInstall_data();
     void holdsTheInstall();
     void lintianFindsNoErrors();
+    void builtWithTheDistributionsHardening();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -74,6 +75,7 @@ void TestPackage::controlField_data()
     // Found by dpkg-shlibdeps from the program's own links.
     QTest::newRow("depends on the widgets") << "Depends" << "libqt6widgets6 \\(>= [0-9.]+\\)";
     QTest::newRow("depends on the C++ library") << "Depends" << "libstdc\\+\\+6";
+    QTest::newRow("Qt's translations") << "Recommends" << "^qt6-translations-l10n$";
     QTest::newRow("description") << "Description"
                                  << "^designer for the faces of round instrument gauges\n .+";
 }
@@ -126,6 +128,23 @@ void TestPackage::lintianFindsNoErrors()
     QVERIFY2(exitCode == 0, qPrintable(report));
     QVERIFY2(!QRegularExpression("^E: ", QRegularExpression::MultilineOption).match(report).hasMatch(),
              qPrintable(report));
+}
+
+// Stack protector, fortified C library calls and read-only relocations bound at start,
+// as Debian builds its own packages; lintian reports each one missing. Fortifying needs
+// the optimiser, so a Debug build (the sanitizer suite's) goes without it.
+void TestPackage::builtWithTheDistributionsHardening()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (Debian package lintian)");
+    QStringList tags = {"hardening-no-relro", "hardening-no-bindnow", "hardening-no-pie"};
+    if (QByteArray(TOLLENBRIX_BUILD_TYPE) != "Debug")
+        tags << "hardening-no-fortify-functions";
+    int exitCode = -1;
+    const QString report = run(lintian, {"--display-info", "--tags", tags.join(','), package}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(!report.contains(QLatin1String("hardening-")), qPrintable(report));
 }
 
 QTEST_MAIN(TestPackage)

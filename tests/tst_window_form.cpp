@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QSet>
 #include <QSpacerItem>
 #include <QTemporaryDir>
@@ -72,15 +73,15 @@ const QString windowName = QStringLiteral("Window");
 QList<Control> formControls()
 {
     QList<Control> list = {
-        label("label", windowName, "Start Angle:"),
+        label("label", windowName, "&Start Angle:"),
         doubleSpin("gaugeStartAngleSpinBox", windowName, -360, 360, 1, 2, 0, "Angle Start: -360 to 360"),
-        label("label_2", windowName, "Angle Length:"),
+        label("label_2", windowName, "Angle &Length:"),
         doubleSpin("gaugeAngleLengthSpinBox", windowName, -360, 360, 1, 2, 120, "Angle Length: -360 to 360"),
-        label("label_36", windowName, {}),
+        label("label_36", windowName, "&Bias:"),
         doubleSpin("gaugeBiasSpinBox", windowName, 0, 1, 0.05, 2, 0.5, "Bias Amount: 0 to 1"),
-        label("label_37", windowName, "Bias Type:"),
+        label("label_37", windowName, "Bias &Type:"),
         plain("QComboBox", "biasTypeComboBox", windowName, "Which function to use for Bias."),
-        label("label_35", windowName, "Preset:"),
+        label("label_35", windowName, "&Preset:"),
         plain("QComboBox", "presetComboBox", windowName, "Select a Preset from file"),
         button("QPushButton", "saveButton", windowName, "Save", "Save the whole gauge - every layer - to a file"),
         button("QPushButton", "loadButton", windowName, "Load",
@@ -91,34 +92,38 @@ QList<Control> formControls()
     {
         QString word;
         QStringList labels; // count, width, inner radius, outer radius
+        QStringList texts;  // the same labels' texts, each with a key of its own in the box
         int minimumCount;
         int count;
         double innerRadius;
     };
     const QList<Level> levels = {
-        {"Primary", {"label_3", "label_4", "label_6", "label_5"}, 0, 4, 0.8},
-        {"Secondary", {"label_8", "label_7", "label_9", "label_10"}, 1, 1, 0.9},
-        {"Tertiary", {"label_12", "label_11", "label_13", "label_14"}, 1, 1, 0.95},
+        {"Primary", {"label_3", "label_4", "label_6", "label_5"},
+         {"&Primary:", "&Line Width:", "&Inner Radius:", "&Outer Radius:"}, 0, 4, 0.8},
+        {"Secondary", {"label_8", "label_7", "label_9", "label_10"},
+         {"&Secondary:", "Line &Width:", "I&nner Radius:", "O&uter Radius:"}, 1, 1, 0.9},
+        {"Tertiary", {"label_12", "label_11", "label_13", "label_14"},
+         {"&Tertiary:", "Line Wi&dth:", "Inner R&adius:", "Outer &Radius:"}, 1, 1, 0.95},
     };
     const QString divisions = QStringLiteral("DivisionsBox");
     for (int i = 0; i < levels.size(); ++i) {
         const Level &l = levels.at(i);
         const QString prefix = QStringLiteral("gaugeDivisions%1").arg(i + 1);
-        list << label(l.labels.at(0), divisions, l.word + ':')
+        list << label(l.labels.at(0), divisions, l.texts.at(0))
              << intSpin(prefix + "SpinBox", divisions, l.minimumCount, 100, 1, l.count,
                         "Number of " + l.word + " Divisions")
-             << label(l.labels.at(1), divisions, "Line Width:")
+             << label(l.labels.at(1), divisions, l.texts.at(1))
              << doubleSpin(prefix + "WidthSpinBox", divisions, 0, 100, 1, 3, 0, "Width of Line")
              << button("QToolButton", prefix + "ColorButton", divisions, "...",
                        "Set " + l.word + " Division Color")
-             << label(l.labels.at(2), divisions, "Inner Radius:")
+             << label(l.labels.at(2), divisions, l.texts.at(2))
              << doubleSpin(prefix + "InnerRadiusSpinBox", divisions, 0, 1, 0.01, 3, l.innerRadius,
                            "Inner Radius of Tick Marks")
-             << label(l.labels.at(3), divisions, "Outer Radius:")
+             << label(l.labels.at(3), divisions, l.texts.at(3))
              << doubleSpin(prefix + "OuterRadiusSpinBox", divisions, 0, 1, 0.01, 3, 1,
                            "Outer Radius of Tick Marks");
     }
-    list << checkBox("roundedTickCapsCheckBox", divisions, "Rounded End Caps", false,
+    list << checkBox("roundedTickCapsCheckBox", divisions, "Rounded End &Caps", false,
                      "Draw Lines with Rounded Caps?");
 
     const QList<QStringList> arcLabels = {
@@ -127,43 +132,49 @@ QList<Control> formControls()
         {"label_24", "label_23", "label_25", "label_26"},
         {"label_28", "label_27", "label_29", "label_30"},
     };
+    const QList<QStringList> arcTexts = {
+        {"&Length:", "&Radius:", "Line &Width:"},
+        {"L&ength:", "R&adius:", "Line Wi&dth:"},
+        {"Le&ngth:", "Radi&us:", "Line Wid&th:"},
+        {"Len&gth:", "Radiu&s:", "Line Widt&h:"},
+    };
     const QString arcs = QStringLiteral("ArcsBox");
     for (int i = 0; i < arcLabels.size(); ++i) {
         const QString n = QString::number(i + 1);
         const QString prefix = "arc" + n;
-        list << label(arcLabels.at(i).at(0), arcs, "Arc " + n + " Start:")
+        list << label(arcLabels.at(i).at(0), arcs, "Arc &" + n + " Start:")
              << doubleSpin(prefix + "StartAngleSpinBox", arcs, -360, 360, 1, 2, 0, "Angle Start: -360 to 360")
-             << label(arcLabels.at(i).at(1), arcs, "Length:")
+             << label(arcLabels.at(i).at(1), arcs, arcTexts.at(i).at(0))
              << doubleSpin(prefix + "AngleLengthSpinBox", arcs, -360, 360, 1, 3, i == 0 ? 120 : 0,
                            "Angle Length: -360 to 360")
              << button("QToolButton", prefix + "ColorButton", arcs, "...", "Set Arc " + n + " Color")
-             << label(arcLabels.at(i).at(2), arcs, "Radius:")
+             << label(arcLabels.at(i).at(2), arcs, arcTexts.at(i).at(1))
              << doubleSpin(prefix + "RadiusSpinBox", arcs, 0, 1, 0.01, 3, 1, "Radius of Arc")
-             << label(arcLabels.at(i).at(3), arcs, "Line Width:")
+             << label(arcLabels.at(i).at(3), arcs, arcTexts.at(i).at(2))
              << doubleSpin(prefix + "WidthSpinBox", arcs, 0, 100, 1, 3, 0, "Width of Line");
     }
-    list << checkBox("roundedArcCapsCheckBox", arcs, "Rounded End Caps", false,
+    list << checkBox("roundedArcCapsCheckBox", arcs, "Rounded End &Caps", false,
                      "Draw Lines with Rounded Caps?");
 
     const QString ticks = QStringLiteral("TicksBox");
     const QString layers = QStringLiteral("Layers");
-    list << label("label_31", ticks, "Radius:")
+    list << label("label_31", ticks, "&Radius:")
          << doubleSpin("tickCountRadiusSpinBox", ticks, 0, 1, 0.01, 3, 0.74, "Radius of Tick Counts")
-         << label("label_32", ticks, "Start:")
+         << label("label_32", ticks, "&Start:")
          << doubleSpin("tickCountStartSpinBox", ticks, -360, 360, 1, 0, 0, "First Tick Value")
          << button("QToolButton", "tickColorButton", ticks, "...", "Set Tick Count Color")
-         << label("label_33", ticks, "Dec. Places:")
+         << label("label_33", ticks, "&Dec. Places:")
          << intSpin("tickCountDecimalPlacesSpinBox", ticks, 0, 6, 1, 0,
                     "Number of Decimal Places for Tick Counts")
-         << label("label_34", ticks, "Increment:")
+         << label("label_34", ticks, "&Increment:")
          << doubleSpin("tickCountIncrementSpinBox", ticks, -32000, 32000, 1, 0, 1,
                        "Number to Increment Ticks By")
-         << checkBox("tickCountCheckBox", ticks, "Show Tick Counts", true, "Show Tick Counts on Gauge?")
-         << checkBox("tickCountRotateCheckBox", ticks, "Rotate Tick Counts", false,
+         << checkBox("tickCountCheckBox", ticks, "Sh&ow Tick Counts", true, "Show Tick Counts on Gauge?")
+         << checkBox("tickCountRotateCheckBox", ticks, "Ro&tate Tick Counts", false,
                      "Rotate Tick Counts to match Tick Angle?")
-         << checkBox("skipFirstTickCheckBox", ticks, "Skip First Tick", false,
+         << checkBox("skipFirstTickCheckBox", ticks, "S&kip First Tick", false,
                      "Skip drawing first tick count for overlap?")
-         << button("QPushButton", "tickCountFontButton", ticks, "Font", "Change Font for Tick Counts")
+         << button("QPushButton", "tickCountFontButton", ticks, "Fo&nt", "Change Font for Tick Counts")
          << plain("QListWidget", "layerList", layers, "Select a Layer. Double-click a name to rename it.")
          << button("QPushButton", "AddLayerButton", layers, "Add Layer", "Add New Layer")
          << button("QPushButton", "RemoveLayerButton", layers, "Remove Layer", "Remove Selected Layer")
@@ -247,9 +258,10 @@ private slots:
     void groupBoxes();
     void frame();
     void previewBoxKeepsItsSize();
-    void windowIcon_data();
     void windowIcon();
     void tabOrder();
+    void labelsNameTheirControls();
+    void keysDoNotClashWithinAGroup();
     void biasLabel();
     void aboutLabel();
 
@@ -684,47 +696,34 @@ void TestWindowForm::previewBoxKeepsItsSize()
     }
 }
 
-void TestWindowForm::windowIcon_data()
-{
-    QTest::addColumn<bool>("iconBesideWorkingFolder");
-
-    QTest::newRow("icon in the parent folder") << true;
-    QTest::newRow("no icon file") << false;
-}
-
-// The icon is looked up relative to the working folder, one level up.
+// The window sets its icon itself, from the icon theme or the icon compiled in; the
+// form names no icon file, which would be looked for beside the working folder.
 void TestWindowForm::windowIcon()
 {
-    QFETCH(bool, iconBesideWorkingFolder);
-
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath("outer/run"));
-    if (iconBesideWorkingFolder) {
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QVERIFY(image.save(dir.filePath("outer/tollenbrix.ico"), "ICO"));
-    }
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(dir.filePath("outer/tollenbrix.ico"), "ICO"));
 
     const CurrentDirectory cwd(dir.filePath("outer/run"));
     QWidget w;
     Ui::Window iconUi;
     iconUi.setupUi(&w);
-    QCOMPARE(w.windowIcon().availableSizes().isEmpty(), !iconBesideWorkingFolder);
-    if (iconBesideWorkingFolder) {
-        QCOMPARE(w.windowIcon().availableSizes(QIcon::Normal, QIcon::Off), QList<QSize>{QSize(32, 32)});
-        QCOMPARE(w.windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::red));
-    }
+    QVERIFY(w.windowIcon().availableSizes().isEmpty());
 }
 
 // Walks the focus chain as the Tab key does: widgets that take no Tab focus are passed
 // over, and so are the inner parts of a compound widget such as a spin box's line edit.
+// The order is the reading order: the top bar, then the columns from left to right, each
+// from top to bottom, and in a grid of buttons row by row.
 // The walk goes once round the whole chain, so a control out of place, one missing from
 // the order, or an extra one that takes focus in between all show up.
 void TestWindowForm::tabOrder()
 {
     QStringList expected = {"gaugeStartAngleSpinBox", "gaugeAngleLengthSpinBox", "gaugeBiasSpinBox",
-                            "biasTypeComboBox"};
+                            "biasTypeComboBox", "presetComboBox", "saveButton", "loadButton"};
     for (int i = 1; i <= 3; ++i) {
         const QString p = QStringLiteral("gaugeDivisions%1").arg(i);
         expected << p + "SpinBox" << p + "WidthSpinBox" << p + "InnerRadiusSpinBox" << p + "OuterRadiusSpinBox"
@@ -740,13 +739,9 @@ void TestWindowForm::tabOrder()
              << "tickCountRadiusSpinBox" << "tickCountStartSpinBox" << "tickCountDecimalPlacesSpinBox"
              << "tickCountIncrementSpinBox" << "tickColorButton" << "tickCountCheckBox"
              << "tickCountRotateCheckBox" << "skipFirstTickCheckBox" << "tickCountFontButton"
-             << "saveSVGButton" << "savePNGButton" << "pngSizeSpinBox" << "saveKeyFrameButton"
-             << "loadReferenceButton" << "clearReferenceButton"
-             << "layerList" << "AddLayerButton" << "RemoveLayerButton" << "SaveLayerButton"
-             << "presetComboBox" << "saveButton" << "loadButton";
-
-    // Left out of the order, the update button keeps its place at the end of the round.
-    expected << "checkUpdatesButton";
+             << "saveSVGButton" << "loadReferenceButton" << "savePNGButton" << "pngSizeSpinBox"
+             << "clearReferenceButton" << "saveKeyFrameButton" << "checkUpdatesButton"
+             << "layerList" << "AddLayerButton" << "RemoveLayerButton" << "SaveLayerButton";
 
     QWidget *first = find(expected.first());
     QVERIFY(first);
@@ -767,12 +762,62 @@ void TestWindowForm::tabOrder()
     QCOMPARE(w, first);
 }
 
+// Every label names the control beside it, for screen readers, and brings it the focus
+// with Alt and the underlined letter.
+void TestWindowForm::labelsNameTheirControls()
+{
+    const QSet<QString> notNaming = {"referenceLabel", "aboutLabel"};
+    int labels = 0;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (notNaming.contains(label->objectName()))
+            continue;
+        ++labels;
+        QVERIFY2(label->buddy(), qPrintable(label->objectName()));
+        QVERIFY2(label->buddy()->focusPolicy() & Qt::TabFocus, qPrintable(label->objectName()));
+        QVERIFY2(!QKeySequence::mnemonic(label->text()).isEmpty(), qPrintable(label->text()));
+        // A label names a control of its own box.
+        QVERIFY2(label->parentWidget() == label->buddy()->parentWidget(), qPrintable(label->objectName()));
+    }
+    QCOMPARE(labels, 37);
+}
+
+// Within a group box, and within the bars outside the boxes, each underlined letter
+// leads to one control only.
+void TestWindowForm::keysDoNotClashWithinAGroup()
+{
+    QMap<QString, QMap<QKeySequence, QString>> keysByGroup;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const QVariant text = w->property("text");
+        if (!text.isValid() || qobject_cast<QLineEdit *>(w))
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(text.toString());
+        if (key.isEmpty())
+            continue;
+        QString group = windowName;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (qobject_cast<QGroupBox *>(p)) {
+                group = p->objectName();
+                break;
+            }
+        }
+        QMap<QKeySequence, QString> &keys = keysByGroup[group];
+        QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("%1: %2 and %3 share %4")
+                                                     .arg(group, keys.value(key), w->objectName(),
+                                                          key.toString())));
+        keys.insert(key, w->objectName());
+    }
+    QCOMPARE(keysByGroup.value("DivisionsBox").size(), 13);
+    QCOMPARE(keysByGroup.value("ArcsBox").size(), 17);
+    QCOMPARE(keysByGroup.value("TicksBox").size(), 8);
+    QCOMPARE(keysByGroup.value(windowName).size(), 5);
+}
+
+// Plain text, as a mnemonic needs.
 void TestWindowForm::biasLabel()
 {
-    QCOMPARE(ui.label_36->text(), QStringLiteral("<html><head/><body><p>Bias:</p></body></html>"));
-    QTextDocument doc;
-    doc.setHtml(ui.label_36->text());
-    QCOMPARE(doc.toPlainText(), QStringLiteral("Bias:"));
+    QCOMPARE(ui.label_36->text(), QStringLiteral("&Bias:"));
+    QCOMPARE(ui.label_36->textFormat(), Qt::AutoText);
+    QCOMPARE(ui.label_36->buddy(), ui.gaugeBiasSpinBox);
 }
 
 void TestWindowForm::aboutLabel()
@@ -804,16 +849,16 @@ void TestWindowForm::aboutLabel()
         fragments << it.fragment();
     QVERIFY(fragments.size() >= 2);
 
+    // No colour of its own: the text takes the palette's, which suit the theme.
     const QTextCharFormat thanks = fragments.first().charFormat();
     QVERIFY(fragments.first().text().startsWith(QLatin1String("Thank you")));
-    QCOMPARE(thanks.foreground().color(), QColor(0x54, 0x54, 0x54));
+    QVERIFY(!thanks.hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!thanks.isAnchor());
 
     const QTextFragment link = fragments.last();
     QCOMPARE(link.text(), address);
     QVERIFY(link.charFormat().isAnchor());
     QCOMPARE(link.charFormat().anchorHref(), address);
-    QCOMPARE(link.charFormat().foreground().color(), QColor(0x00, 0x7a, 0xf4));
     QVERIFY(link.charFormat().fontUnderline());
 }
 

@@ -282,6 +282,7 @@ private slots:
     void notesCutBeyondTheirLimit_data();
     void notesCutBeyondTheirLimit();
     void dripFeedEndsAtTheDeadline();
+    void distributionBuildAsksOnlyOnThePress();
 
 private:
     bool makeCertificate(const QString &name, QSslCertificate *certificate, QSslKey *key);
@@ -356,6 +357,10 @@ void TestWindowUpdate::initTestCase()
 
 void TestWindowUpdate::init()
 {
+#ifdef TOLLENBRIX_TEST_NO_START_CHECK
+    if (QByteArray(QTest::currentTestFunction()) != "distributionBuildAsksOnlyOnThePress")
+        QSKIP("the program under test does not check at start");
+#endif
     server.setSslConfiguration(trustedServer);
     server.releaseAnswers();
     server.plan.clear();
@@ -821,6 +826,36 @@ void TestWindowUpdate::dripFeedEndsAtTheDeadline()
     QTRY_COMPARE(guard.seen, QStringList{"Update Check Failed"});
     QCOMPARE(server.requests.size(), 1);
     QTRY_VERIFY(log.allDeleted());
+}
+
+// Built with TOLLENBRIX_UPDATE_CHECK OFF, as distributions build it: the window sends
+// nothing at start, and Check For Updates still asks.
+void TestWindowUpdate::distributionBuildAsksOnlyOnThePress()
+{
+#ifndef TOLLENBRIX_TEST_NO_START_CHECK
+    QSKIP("the program under test checks at start");
+#else
+    server.plan << manifest(QStringLiteral("2.2.0"));
+    Window window;
+    auto *manager = window.findChild<QNetworkAccessManager *>();
+    ReplyLog log(manager);
+    // A check would have made its request, and so its reply, in the constructor.
+    QVERIFY(manager->findChildren<QNetworkReply *>().isEmpty());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(manager->findChildren<QNetworkReply *>().isEmpty());
+    QVERIFY(server.requests.isEmpty());
+
+    MessageSeen seen;
+    answerNextMessageBox(&seen, QString(), 20000);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("checkUpdatesButton")),
+                      Qt::LeftButton);
+    waitForReplies(log, 1);
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("No Update Available"));
+    QCOMPARE(seen.text, upToDateText);
+    QCOMPARE(server.requests.size(), 1);
+#endif
 }
 
 QTEST_MAIN(TestWindowUpdate)

@@ -1,0 +1,70 @@
+// The program's icon: the installed theme's where there is one, else the drawn icon
+// compiled into the program, so that a build folder shows it too.
+#include "programicon.h"
+#include "startup.h"
+#include "windowtesthelpers.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestProgramIcon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void compiledInWhereNoThemeHasIt();
+    void themeIconFirst();
+    void windowAndDialogsShowIt();
+};
+
+void TestProgramIcon::compiledInWhereNoThemeHasIt()
+{
+    QTemporaryDir noThemes;
+    QVERIFY(noThemes.isValid());
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    const QIcon icon = programIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    const QImage drawn(QStringLiteral(":/icons/tollenbrix-48.png"));
+    QVERIFY(!drawn.isNull());
+    // Compared premultiplied: fully transparent pixels keep no colour of their own.
+    QCOMPARE(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void TestProgramIcon::themeIconFirst()
+{
+    QTemporaryDir icons;
+    QVERIFY(icons.isValid());
+    QVERIFY(QDir(icons.path()).mkpath("hicolor/48x48/apps"));
+    QFile index(icons.filePath("hicolor/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage themed(48, 48, QImage::Format_ARGB32);
+    themed.fill(Qt::red);
+    QVERIFY(themed.save(icons.filePath("hicolor/48x48/apps/" TOLLENBRIX_APP_ID ".png")));
+
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QIcon icon = programIcon();
+    QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+}
+
+// The window's own, and the application's for the dialogs, from the program's start.
+void TestProgramIcon::windowAndDialogsShowIt()
+{
+    Window window;
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(!window.windowIcon().availableSizes().isEmpty());
+    startup::nameApplication();
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+}
+
+QTEST_MAIN(TestProgramIcon)
+#include "tst_programicon.moc"
