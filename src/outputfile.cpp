@@ -60,15 +60,11 @@ int namedDescriptor(const QString &path)
             && (match.captured(1).isEmpty()
                 || match.captured(1).toLongLong() == QCoreApplication::applicationPid()))
             return match.captured(2).toInt();
-        const QByteArray native = QFile::encodeName(name);
-        char target[4096];
-        const ssize_t length = ::readlink(native.constData(), target, sizeof target - 1);
-        if (length <= 0)
+        // The toolkit reads the link and makes its target absolute beside the link.
+        const QString next = QFileInfo(name).symLinkTarget();
+        if (next.isEmpty())
             return -1;
-        const QString next = QFile::decodeName(QByteArray(target, int(length)));
-        name = QDir::cleanPath(QFileInfo(next).isAbsolute()
-                                   ? next
-                                   : QFileInfo(name).path() + QLatin1Char('/') + next);
+        name = QDir::cleanPath(next);
     }
     return -1;
 }
