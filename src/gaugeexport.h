@@ -4,6 +4,7 @@
 #include "gaugedata.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -13,10 +14,12 @@ class QFileDevice;
 // way they reach the disk: whole, or not at all.
 namespace gaugeExport {
 
-// The drawing of all layers in order on a transparent square of size pixels. Empty
-// when it cannot be made, with the reason in error.
+// The drawing of all layers in order on a transparent square of size pixels (the
+// PNG's square may be filled with a background instead). Empty when it cannot be
+// made, with the reason in error.
 QByteArray svg(const QList<gaugeData> &layers, int size, QString *error = nullptr);
-QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr);
+QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr,
+               const QColor &background = Qt::transparent);
 
 // Value and angle of every primary tick, one line per tick under a header, each line
 // ended by a carriage return alone.

@@ -1,6 +1,7 @@
 #ifndef RENDERCOMMAND_H
 #define RENDERCOMMAND_H
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ struct Request
     QString outputPath;  // "-" is standard output
     Format format = Format::Png;
     int size = 512;
+    // What the PNG's pixels show where no layer draws.
+    QColor background = Qt::transparent;
 };
 
 // The process's exit status for each outcome.

@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QWidget>
 
+class GaugeDocument;
+class HistoryShortcuts;
+class MainMenuBar;
 class QListWidgetItem;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -44,6 +47,9 @@ public:
     // Offers the gauge of an earlier run that ended without closing its window.
     // Asks a question, so it is for the program's start, once the window is shown.
     void offerRecovery();
+    // Opens a gauge file as Load does; a file that becomes the whole gauge becomes
+    // the file that Save writes.
+    void openGaugeFile(const QString &path);
 
     // The gauge as shown, and putting a state back on show: what the steps of the
     // history hold and restore (gaugecommands.h).
@@ -93,6 +99,9 @@ private slots:
     void clearReference();
     void getPresetsFromFolder();
     void onUpdateCheckFinished(QNetworkReply *reply);
+    void saveGaugeAs();
+    void openRecentFile(const QString &path);
+    void showAbout();
 
 private:
     // Update check
@@ -106,12 +115,16 @@ private:
     // Working folders and presets
     void seedBundledPresets();
 
-    // Gauge files
+    // Gauge files. A document may become the current file; a preset never does.
+    enum class FileKind { Document, Preset };
     QList<gaugeLayer> collectLayers() const;
-    bool saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
-                          const QString &startDirectory);
+    // The file written, or empty when none was.
+    QString saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+                             const QString &startDirectory, const QString &suggestedFile = QString());
+    bool writeLayersToFile(const QList<gaugeLayer> &layers, const QString &path);
+    void saveGaugeTo(const QString &path);
     bool applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
-    void loadGaugeFile(const QString &path);
+    void loadGaugeFile(const QString &path, FileKind kind = FileKind::Document);
     bool readGaugeFile(const QString &path, QList<gaugeLayer> *loaded);
 
     // Exports
@@ -147,6 +160,9 @@ private:
     QTimer recoveryTimer;
     bool changesDiscarded = false;
     QUndoStack *undoStack = nullptr;
+    HistoryShortcuts *historyKeys = nullptr;
+    GaugeDocument *document = nullptr;
+    MainMenuBar *menus = nullptr;
     int openSteps = 0;
     gaugeState stateBeforeStep;
 };
