@@ -135,7 +135,7 @@ void openMainWindow(Window &window, const QString &file)
     window.show();
     window.offerRecovery();
     if (!file.isEmpty())
-        window.openGaugeFile(file);
+        window.startWithGaugeFile(file);
 }
 
 } // namespace startup

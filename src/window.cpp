@@ -213,7 +213,8 @@ Window::Window(QWidget *parent)
     menus = new MainMenuBar(document, historyKeys->undo(), historyKeys->redo(), this);
     // Above the form, which keeps its size: the window grows by the bar.
     layout()->setMenuBar(menus);
-    resize(width(), height() + menus->sizeHint().height());
+    menus->ensurePolished();
+    resize(width(), height() + menus->heightForWidth(width()));
     connect(menus->openAction, &QAction::triggered, this, &Window::loadGauge);
     connect(menus, &MainMenuBar::recentFileChosen, this, &Window::openRecentFile);
     connect(menus->saveAction, &QAction::triggered, this, &Window::saveGauge);
@@ -778,6 +779,14 @@ void Window::loadGauge()
 void Window::openGaugeFile(const QString &path)
 {
     loadGaugeFile(path, FileKind::Document);
+}
+
+void Window::startWithGaugeFile(const QString &path)
+{
+    const bool fresh = undoStack->count() == 0;
+    loadGaugeFile(path, FileKind::Document);
+    if (fresh && !isGaugeModified())
+        undoStack->clear();
 }
 
 // An entry whose file has gone would fail every time; it leaves the list, and the

@@ -50,6 +50,9 @@ public:
     // Opens a gauge file as Load does; a file that becomes the whole gauge becomes
     // the file that Save writes.
     void openGaugeFile(const QString &path);
+    // The program's start with a file: in a window that has no history yet, the
+    // file that becomes the gauge begins its history, with nothing to undo back to.
+    void startWithGaugeFile(const QString &path);
 
     // The gauge as shown, and putting a state back on show: what the steps of the
     // history hold and restore (gaugecommands.h).
