@@ -6,6 +6,12 @@
 #   bin/                     symbolic links to the programs
 #   share/applications/      the menu entry; share/metainfo/ its AppStream data
 #   share/icons/hicolor/     the icon, scalable and 16 to 512 pixels
+#   share/mime/packages/     the gauge file's type, which the menu entry opens
+#   share/thumbnailers/      file managers' thumbnails of gauge files, drawn by
+#                            tollenbrix-render
+#
+# Debian's triggers of shared-mime-info and desktop-file-utils register the type and
+# the menu entry when the package is installed and removed.
 
 set(TOLLENBRIX_INSTALL_DIR "lib/tollenbrix")
 target_compile_definitions(tollenbrix PRIVATE "TOLLENBRIX_APP_ID=\"${TOLLENBRIX_APP_ID}\"")
@@ -32,6 +38,10 @@ configure_file(data/tollenbrix.desktop.in "${TOLLENBRIX_APP_ID}.desktop" @ONLY)
 configure_file(data/tollenbrix.metainfo.xml.in "${TOLLENBRIX_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${TOLLENBRIX_APP_ID}.desktop" DESTINATION share/applications)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${TOLLENBRIX_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES data/tollenbrix-mime.xml DESTINATION share/mime/packages RENAME "${TOLLENBRIX_APP_ID}.xml")
+if(TARGET tollenbrix-render)
+    install(FILES data/tollenbrix.thumbnailer DESTINATION share/thumbnailers)
+endif()
 
 foreach(size IN LISTS TOLLENBRIX_ICON_SIZES)
     install(FILES "data/icons/tollenbrix-${size}.png"

@@ -170,6 +170,10 @@ inline QString renderOptionsProblem(const QByteArray &bytes)
             return QStringLiteral("accepted without a gauge or an output");
         if (request.size < 64 || request.size > 4096)  // the window's size box
             return QStringLiteral("accepted the size %1").arg(request.size);
+        if (!request.background.isValid())
+            return QStringLiteral("accepted an invalid background");
+        if (request.format != renderCommand::Format::Png && request.background != QColor(Qt::transparent))
+            return QStringLiteral("accepted a background for another format than PNG");
         return QString();
     case renderCommand::Parsed::Help:
         return message.isEmpty() ? QStringLiteral("help without a text") : QString();

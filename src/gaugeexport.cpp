@@ -337,7 +337,7 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
 }
 
 QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
-                            Control *control)
+                            Control *control, const QColor &background)
 {
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
@@ -365,7 +365,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         QImage canvas(size, bottom - top, QImage::Format_ARGB32_Premultiplied);
         if (canvas.isNull())
             return;
-        canvas.fill(Qt::transparent);
+        canvas.fill(background);
         QPainter painter;
         if (!painter.begin(&canvas))
             return;

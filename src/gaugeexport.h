@@ -4,6 +4,7 @@
 #include "gaugedata.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -30,8 +31,9 @@ struct Control
 // when it cannot be made, with the reason in error.
 QByteArray svg(const QList<gaugeData> &layers, int size, QString *error = nullptr,
                Control *control = nullptr);
+// The PNG's square may be filled with a background under the gauge instead.
 QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr,
-               Control *control = nullptr);
+               Control *control = nullptr, const QColor &background = Qt::transparent);
 
 // Value and angle of every primary tick, one line per tick under a header, each line
 // ended by a carriage return alone. Empty only when stopped.

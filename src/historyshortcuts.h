@@ -19,6 +19,10 @@ class HistoryShortcuts : public QObject
 public:
     HistoryShortcuts(QUndoStack *history, QWidget *window);
 
+    // The actions behind the keys, for a menu to show.
+    QAction *undo() const { return undoAction; }
+    QAction *redo() const { return redoAction; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

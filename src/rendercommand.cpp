@@ -102,7 +102,7 @@ QByteArray exportBytes(const renderCommand::Request &request, const QList<gaugeL
     if (request.format == renderCommand::Format::Svg)
         return gaugeExport::svg(drawn, request.size, error, control);
     drawAsThePreview(drawn);
-    return gaugeExport::png(drawn, request.size, error, control);
+    return gaugeExport::png(drawn, request.size, error, control, request.background);
 }
 
 bool writeOutput(const QString &path, const QByteArray &bytes, ProgressLines *progress,
@@ -143,10 +143,15 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         QStringLiteral("OUTPUT"));
     const QCommandLineOption progressOption(
         QStringLiteral("progress"), tr("Show on standard error how far the work has got, in percent."));
+    const QCommandLineOption backgroundOption(
+        {QStringLiteral("b"), QStringLiteral("background")},
+        tr("The PNG's background: a colour name or #rrggbb (default transparent)."),
+        QStringLiteral("COLOR"));
     parser.addOption(sizeOption);
     parser.addOption(formatOption);
     parser.addOption(outputOption);
     parser.addOption(progressOption);
+    parser.addOption(backgroundOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("GAUGE_FILE"),
@@ -208,6 +213,15 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         return fail(tr("The extension of \"%1\" names no format; use .png, .svg or .csv, "
                        "or --format.")
                         .arg(request->outputPath));
+    }
+
+    if (parser.isSet(backgroundOption)) {
+        if (request->format != Format::Png)
+            return fail(tr("--background applies to PNG images only."));
+        request->background = QColor::fromString(parser.value(backgroundOption));
+        if (!request->background.isValid())
+            return fail(tr("Unknown colour \"%1\"; use a colour name or #rrggbb.")
+                            .arg(parser.value(backgroundOption)));
     }
     return Parsed::Request;
 }

@@ -1,6 +1,7 @@
 #ifndef RENDERCOMMAND_H
 #define RENDERCOMMAND_H
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct Request
     Format format = Format::Png;
     int size = 512;
     bool progress = false;  // percent done on standard error
+    // What the PNG's pixels show where no layer draws.
+    QColor background = Qt::transparent;
 };
 
 // The process's exit status for each outcome.

@@ -80,8 +80,16 @@ QPoint ScreenFit::fittedPosition(const QPoint &framePos, const QSize &frameSize,
 QSize ScreenFit::wantedSize() const
 {
     const QMargins margins = window->layout()->contentsMargins();
-    const QSize form = area->widget()->minimumSizeHint() + marginsSize(margins);
-    return laidOutSize.expandedTo(form);
+    QSize form = area->widget()->minimumSizeHint() + marginsSize(margins);
+    QSize laidOut = laidOutSize;
+    // A menu bar of the window's layout sits above the form, outside the scroll area.
+    if (const QWidget *bar = window->layout()->menuBar()) {
+        const int barHeight = bar->heightForWidth(form.width()) > 0 ? bar->heightForWidth(form.width())
+                                                                     : bar->sizeHint().height();
+        form.rheight() += barHeight;
+        laidOut.rheight() += barHeight;
+    }
+    return laidOut.expandedTo(form);
 }
 
 void ScreenFit::fit()

@@ -1,8 +1,11 @@
 #include "window.h"
 #include "colorbuttontext.h"
 #include "exportjob.h"
+#include "gaugedocument.h"
 #include "gaugeexport.h"
+#include "gaugefiledrop.h"
 #include "historyshortcuts.h"
+#include "mainmenubar.h"
 #include "programicon.h"
 #include "quiettext.h"
 #include "renderarea.h"
@@ -29,7 +32,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <QVersionNumber>
@@ -103,7 +105,7 @@ Window::Window(QWidget *parent)
     // since they equal the first layer's defaults.
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(historyLength);
-    new HistoryShortcuts(undoStack, this);
+    historyKeys = new HistoryShortcuts(undoStack, this);
     // Layer names go into files and exports, which are the same in every language.
     addLayerItem(QStringLiteral("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
@@ -233,7 +235,29 @@ Window::Window(QWidget *parent)
     seedBundledPresets();
     getPresetsFromFolder();
 
-    setWindowTitle(QStringLiteral("Tollenbrix ") + QLatin1String(applicationVersion));
+    // The title names the program until the gauge has a file.
+    document = new GaugeDocument(this, undoStack);
+    menus = new MainMenuBar(document, historyKeys->undo(), historyKeys->redo(), this);
+    // Above the form, which keeps its size: the window grows by the bar.
+    layout()->setMenuBar(menus);
+    menus->ensurePolished();
+    resize(width(), height() + menus->heightForWidth(width()));
+    connect(menus->openAction, &QAction::triggered, this, &Window::loadGauge);
+    connect(menus, &MainMenuBar::recentFileChosen, this, &Window::openRecentFile);
+    connect(menus->saveAction, &QAction::triggered, this, &Window::saveGauge);
+    connect(menus->saveAsAction, &QAction::triggered, this, &Window::saveGaugeAs);
+    connect(menus->saveLayerAction, &QAction::triggered, this, &Window::saveLayer);
+    connect(menus->saveSvgAction, &QAction::triggered, this, &Window::saveSVG);
+    connect(menus->savePngAction, &QAction::triggered, this, &Window::savePNG);
+    connect(menus->saveKeyframesAction, &QAction::triggered, this, &Window::saveKeyframes);
+    // Closing asks about unsaved changes, however the close comes.
+    connect(menus->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(menus->addLayerAction, &QAction::triggered, this, &Window::addLayer);
+    connect(menus->removeLayerAction, &QAction::triggered, this, &Window::removeLayer);
+    connect(menus->checkUpdatesAction, &QAction::triggered, this, &Window::checkForUpdatesButton);
+    connect(menus->aboutAction, &QAction::triggered, this, &Window::showAbout);
+    auto *drop = new GaugeFileDrop(this);
+    connect(drop, &GaugeFileDrop::dropped, this, &Window::openGaugeFile);
 
     networkManager = new QNetworkAccessManager(this);
     updateCheck = new UpdateCheck(networkManager, this);
@@ -251,15 +275,6 @@ Window::Window(QWidget *parent)
     connect(&recoveryTimer, &QTimer::timeout, this, &Window::updateRecoveryCopy);
     // Every change of the gauge is a step of the history, and so is every undo and redo.
     connect(undoStack, &QUndoStack::indexChanged, this, &Window::gaugeChanged);
-    // Closing asks about unsaved changes, however the close comes. Ctrl+Q quits even
-    // where the desktop's own quit keys are others or none.
-    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
-    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
-    if (!quitKeys.contains(controlQ))
-        quitKeys.append(controlQ);
-    auto *quit = new QShortcut(this);
-    quit->setKeys(quitKeys);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
 #ifndef QT_NO_SESSIONMANAGER
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &Window::commitSession);
 #endif
@@ -755,12 +770,37 @@ QList<gaugeLayer> Window::collectLayers() const
     return collected;
 }
 
-// Only a file holding the whole gauge makes it saved; a layer saved as a preset or
-// an export holds part of it at most.
+// With a file of its own, the gauge is written back there; without one, Save asks
+// for a name as Save As does.
 void Window::saveGauge()
 {
-    if (saveLayersToFile(collectLayers(), tr("Save Gauge"), documentDir))
-        markGaugeSaved();
+    if (document->currentFile().isEmpty())
+        saveGaugeAs();
+    else
+        saveGaugeTo(document->currentFile());
+}
+
+// Asks in the current file's folder, with its name ready to keep or change.
+void Window::saveGaugeAs()
+{
+    const QString current = document->currentFile();
+    const QList<gaugeLayer> layers = collectLayers();
+    const QString startDirectory = current.isEmpty() ? documentDir : QFileInfo(current).absolutePath();
+    const QString path = saveLayersToFile(layers, tr("Save Gauge"), startDirectory, current);
+    if (path.isEmpty())
+        return;
+    markGaugeSaved();
+    document->setCurrentFile(path);
+}
+
+// Only a file holding the whole gauge makes it saved; a layer saved as a preset or
+// an export holds part of it at most.
+void Window::saveGaugeTo(const QString &path)
+{
+    if (!writeLayersToFile(collectLayers(), path, tr("Save Gauge")))
+        return;
+    markGaugeSaved();
+    document->setCurrentFile(path);
 }
 
 void Window::saveLayer()
@@ -772,22 +812,31 @@ void Window::saveLayer()
     saveLayersToFile({layers.at(row)}, tr("Save Layer As Preset"), dataDir + presetsFolder);
 }
 
-bool Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
-                              const QString &startDirectory)
+QString Window::saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+                                 const QString &startDirectory, const QString &suggestedFile)
 {
     // One file is written at a time.
     if (layers.isEmpty() || exportJob->isRunning())
-        return false;
+        return QString();
     QFileDialog dialog(this, title, QString(), tr("Gauge file (*.gauge)"));
     dialog.setDefaultSuffix(QStringLiteral("gauge"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDirectory(startDirectory);
+    if (!suggestedFile.isEmpty())
+        dialog.selectFile(suggestedFile);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return QString();
     const QString path = dialog.selectedFiles().value(0);
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty() || !writeLayersToFile(layers, path, title))
+        return QString();
+    return path;
+}
 
+// Whole or nothing, as every save, off the GUI thread with its progress; a file saved
+// into the presets folder shows in the list at once.
+bool Window::writeLayersToFile(const QList<gaugeLayer> &layers, const QString &path,
+                               const QString &title)
+{
     const QByteArray bytes = gaugeFile::write(layers);
     if (!writeInBackground(title, path, [bytes](gaugeExport::Control *, QString *) { return bytes; }))
         return false;
@@ -803,15 +852,53 @@ void Window::loadGauge()
         loadGaugeFile(path);
 }
 
+void Window::openGaugeFile(const QString &path)
+{
+    loadGaugeFile(path, FileKind::Document);
+}
+
+void Window::startWithGaugeFile(const QString &path)
+{
+    const bool fresh = undoStack->count() == 0;
+    loadGaugeFile(path, FileKind::Document);
+    if (fresh && !isGaugeModified())
+        undoStack->clear();
+}
+
+// An entry whose file has gone would fail every time; it leaves the list, and the
+// person learns why.
+void Window::openRecentFile(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        document->forgetRecentFile(path);
+        QMessageBox::information(this, tr("Open Recent"),
+                                 tr("%1 is no longer there, so it has been taken off the list "
+                                    "of recent files.")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Ok);
+        return;
+    }
+    loadGaugeFile(path, FileKind::Document);
+}
+
 // The gauge counts as saved after a load only when the file became the whole gauge;
-// layers added beside other work are in no file yet.
-void Window::loadGaugeFile(const QString &path)
+// layers added beside other work are in no file yet. A document in the gauge file's
+// own form then becomes the current file. A preset does not, nor a file in the
+// older text form, which Save would silently turn into the other form: over a
+// current file, either leaves the gauge changed from that file.
+void Window::loadGaugeFile(const QString &path, FileKind kind)
 {
     QList<gaugeLayer> loaded;
     if (!readGaugeFile(path, &loaded) || !applyLoadedLayers(loaded, QFileInfo(path).completeBaseName()))
         return;
-    if (layerList->count() == loaded.size())
+    if (layerList->count() != loaded.size())
+        return;
+    if (kind == FileKind::Document && GaugeDocument::isInGaugeForm(path)) {
         markGaugeSaved();
+        document->setCurrentFile(path);
+    } else if (document->currentFile().isEmpty()) {
+        markGaugeSaved();
+    }
 }
 
 // Reads a gauge file as Load does, and tells the user when it cannot.
@@ -898,7 +985,8 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
 
 void Window::presetChanged()
 {
-    loadGaugeFile(dataDir + presetsFolder + presetComboBox->currentText() + presetSuffix);
+    loadGaugeFile(dataDir + presetsFolder + presetComboBox->currentText() + presetSuffix,
+                  FileKind::Preset);
 }
 
 // --- Working folders and presets --------------------------------------------
@@ -1257,6 +1345,11 @@ void Window::saveKeyframes()
     writeInBackground(title, fileName, [layers](gaugeExport::Control *control, QString *) {
         return gaugeExport::keyframesCsv(layers, control);
     });
+}
+
+void Window::showAbout()
+{
+    MainMenuBar::showAbout(this, productPageAddress);
 }
 
 // --- Reference image --------------------------------------------------------

@@ -21,6 +21,9 @@
 #include <functional>
 
 class ExportJob;
+class GaugeDocument;
+class HistoryShortcuts;
+class MainMenuBar;
 class QListWidgetItem;
 class QNetworkAccessManager;
 class QPushButton;
@@ -49,6 +52,12 @@ public:
     // Offers the gauge of an earlier run that ended without closing its window.
     // Asks a question, so it is for the program's start, once the window is shown.
     void offerRecovery();
+    // Opens a gauge file as Load does; a file that becomes the whole gauge becomes
+    // the file that Save writes.
+    void openGaugeFile(const QString &path);
+    // The program's start with a file: in a window that has no history yet, the
+    // file that becomes the gauge begins its history, with nothing to undo back to.
+    void startWithGaugeFile(const QString &path);
 
     // The gauge as shown, and putting a state back on show: what the steps of the
     // history hold and restore (gaugecommands.h).
@@ -100,6 +109,9 @@ private slots:
     void clearReference();
     void getPresetsFromFolder();
     void onUpdateCheckFinished(const UpdateCheck::Answer &answer);
+    void saveGaugeAs();
+    void openRecentFile(const QString &path);
+    void showAbout();
 
 private:
     // Update check
@@ -113,12 +125,17 @@ private:
     // Working folders and presets
     void seedBundledPresets();
 
-    // Gauge files
+    // Gauge files. A document may become the current file; a preset never does.
+    enum class FileKind { Document, Preset };
     QList<gaugeLayer> collectLayers() const;
-    bool saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
-                          const QString &startDirectory);
+    // The file written, or empty when none was.
+    QString saveLayersToFile(const QList<gaugeLayer> &layers, const QString &title,
+                             const QString &startDirectory, const QString &suggestedFile = QString());
+    bool writeLayersToFile(const QList<gaugeLayer> &layers, const QString &path,
+                           const QString &title);
+    void saveGaugeTo(const QString &path);
     bool applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &baseName);
-    void loadGaugeFile(const QString &path);
+    void loadGaugeFile(const QString &path, FileKind kind = FileKind::Document);
     bool readGaugeFile(const QString &path, QList<gaugeLayer> *loaded);
 
     // Exports
@@ -169,6 +186,9 @@ private:
     bool recoveryFailureTold = false;
     bool changesDiscarded = false;
     QUndoStack *undoStack = nullptr;
+    HistoryShortcuts *historyKeys = nullptr;
+    GaugeDocument *document = nullptr;
+    MainMenuBar *menus = nullptr;
     int openSteps = 0;
     gaugeState stateBeforeStep;
 };

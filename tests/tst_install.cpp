@@ -71,6 +71,19 @@ QString run(const QString &program, const QStringList &args, int *exitCode,
     return QString::fromUtf8(process.readAll());
 }
 
+// The value of key in group of a desktop entry or thumbnailer file, as written.
+QString keyFileValue(const QString &path, const QString &group, const QString &key)
+{
+    QString current;
+    for (const QString &line : QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            current = line.mid(1).chopped(1);
+        else if (current == group && line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestInstall : public QObject
@@ -87,7 +100,11 @@ private slots:
     void iconsHaveTheirSizes_data();
     void iconsHaveTheirSizes();
     void desktopEntryValidates();
+    void desktopEntryOpensGaugeFiles();
     void metainfoValidates();
+    void gaugeFilesAreKnownByType_data();
+    void gaugeFilesAreKnownByType();
+    void thumbnailerDrawsAVisibleThumbnail();
     void firstStartSeedsTheUsersPresets();
     void deletedPresetStaysDeleted();
     void deletedFolderComesBackEmpty();
@@ -144,6 +161,10 @@ void TestInstall::installHoldsEveryFile_data()
         QTest::newRow(qPrintable("preset " + preset)) << "lib/tollenbrix/Presets/" + preset;
     QTest::newRow("menu entry") << "share/applications/" + appId + ".desktop";
     QTest::newRow("metainfo") << "share/metainfo/" + appId + ".metainfo.xml";
+    QTest::newRow("file type") << "share/mime/packages/" + appId + ".xml";
+#ifdef TOLLENBRIX_HAS_RENDER
+    QTest::newRow("thumbnailer") << "share/thumbnailers/tollenbrix.thumbnailer";
+#endif
     QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + appId + ".svg";
     for (int size : iconSizes)
         QTest::newRow(qPrintable(QString("icon %1").arg(size)))
@@ -219,6 +240,15 @@ void TestInstall::desktopEntryValidates()
     QVERIFY2(!output.contains("error") && !output.contains("warning"), qPrintable(output));
 }
 
+// A file manager starts the program with the file, for gauge files.
+void TestInstall::desktopEntryOpensGaugeFiles()
+{
+    const QString entry = prefix() + "/share/applications/" + appId + ".desktop";
+    QCOMPARE(keyFileValue(entry, "Desktop Entry", "Exec"), QStringLiteral("tollenbrix %f"));
+    QCOMPARE(keyFileValue(entry, "Desktop Entry", "MimeType"),
+             QStringLiteral("application/x-tollenbrix-gauge;"));
+}
+
 // validate-tree also checks the metainfo against the menu entry and the icons.
 void TestInstall::metainfoValidates()
 {
@@ -230,6 +260,110 @@ void TestInstall::metainfoValidates()
     QVERIFY2(exitCode == 0, qPrintable(output));
     output = run(validator, {"validate-tree", "--no-net", prefix()}, &exitCode);
     QVERIFY2(exitCode == 0, qPrintable(output));
+}
+
+void TestInstall::gaugeFilesAreKnownByType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("a gauge file") << "Speedometer.gauge" << "application/x-tollenbrix-gauge";
+    QTest::newRow("renamed to .json") << "Speedometer.json" << "application/x-tollenbrix-gauge";
+    QTest::newRow("without an extension") << "Speedometer" << "application/x-tollenbrix-gauge";
+    QTest::newRow("other JSON") << "other.json" << "application/json";
+}
+
+// The installed type, registered the way the package's trigger does it, in a data
+// folder of the test's own, as the desktop's own query tool sees it.
+void TestInstall::gaugeFilesAreKnownByType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (update.isEmpty())
+        QSKIP("update-mime-database is not installed (Debian package shared-mime-info)");
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        QSKIP("xdg-mime is not installed (Debian package xdg-utils)");
+    // Outside a desktop session xdg-mime asks File::MimeInfo, which reads the
+    // shared MIME database; without it, it would fall back to file(1), which does not.
+    if (QStandardPaths::findExecutable(QStringLiteral("mimetype")).isEmpty())
+        QSKIP("mimetype is not installed (Debian package libfile-mimeinfo-perl)");
+
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(QDir().mkpath(data.filePath("mime/packages")));
+    QVERIFY(QFile::copy(prefix() + "/share/mime/packages/" + appId + ".xml",
+                        data.filePath("mime/packages/" + appId + ".xml")));
+    int exitCode = -1;
+    QString output = run(update, {data.filePath("mime")}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(output));
+
+    const QString file = data.filePath(name);
+    if (name.startsWith(QLatin1String("other"))) {
+        QFile json(file);
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write("{\"format\": \"something else\", \"layers\": []}\n");
+    } else {
+        QVERIFY(QFile::copy(programDir() + "/Presets/Speedometer.gauge", file));
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                "GNOME_DESKTOP_SESSION_ID", "DISPLAY"})
+        env.remove(QLatin1String(desktop));
+    env.insert("XDG_DATA_HOME", data.path());
+    env.insert("XDG_DATA_DIRS", "/usr/share");
+    output = run(xdgMime, {"query", "filetype", file}, &exitCode, env).trimmed();
+    QVERIFY2(exitCode == 0, qPrintable(output));
+    QCOMPARE(output, type);
+}
+
+// What a file manager runs for a thumbnail, with the sizes it asks for: a square
+// PNG on which the gauge stands out, in light and dark file managers alike.
+void TestInstall::thumbnailerDrawsAVisibleThumbnail()
+{
+#ifndef TOLLENBRIX_HAS_RENDER
+    QSKIP("built without tollenbrix-render");
+#else
+    const QString thumbnailer = prefix() + "/share/thumbnailers/tollenbrix.thumbnailer";
+    const QString group = QStringLiteral("Thumbnailer Entry");
+    QCOMPARE(keyFileValue(thumbnailer, group, "MimeType"), QStringLiteral("application/x-tollenbrix-gauge;"));
+    QCOMPARE(keyFileValue(thumbnailer, group, "TryExec"), QStringLiteral("tollenbrix-render"));
+    const QString exec = keyFileValue(thumbnailer, group, "Exec");
+    QStringList words = exec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(words.size() > 1 && words.first() == QLatin1String("tollenbrix-render"), qPrintable(exec));
+    const QString program = prefix() + "/bin/" + words.takeFirst();
+
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    for (int size : {128, 256}) {
+        // The file manager names its own output file, not always ending in .png.
+        const QString thumbnail = out.filePath(QStringLiteral("thumb-%1").arg(size));
+        QStringList args;
+        for (const QString &word : std::as_const(words))
+            args << QString(word)
+                        .replace("%s", QString::number(size))
+                        .replace("%i", programDir() + "/Presets/Speedometer.gauge")
+                        .replace("%o", thumbnail);
+        int exitCode = -1;
+        const QString output = run(program, args, &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(exec + "\n" + output));
+
+        const QImage image = QImage(thumbnail, "PNG").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(size, size));
+        int light = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                QCOMPARE(qAlpha(pixel), 255);
+                if (qGray(pixel) > 160)
+                    ++light;
+            }
+        // The ticks and labels: a few percent of the face, on a dark ground.
+        QVERIFY2(light > size * size / 100 && light < size * size / 2, qPrintable(QString::number(light)));
+        QCOMPARE(qGray(image.pixel(0, 0)), 0);
+    }
+#endif
 }
 
 void TestInstall::requireOtherUser()

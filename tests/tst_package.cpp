@@ -105,6 +105,10 @@ void TestPackage::holdsTheInstall_data()
     QTest::newRow("a preset") << " ./usr/lib/tollenbrix/Presets/VU Meter.gauge";
     QTest::newRow("menu entry") << " ./usr/share/applications/" TOLLENBRIX_APP_ID ".desktop";
     QTest::newRow("metainfo") << " ./usr/share/metainfo/" TOLLENBRIX_APP_ID ".metainfo.xml";
+    QTest::newRow("file type") << " ./usr/share/mime/packages/" TOLLENBRIX_APP_ID ".xml";
+#ifdef TOLLENBRIX_HAS_RENDER
+    QTest::newRow("thumbnailer") << " ./usr/share/thumbnailers/tollenbrix.thumbnailer";
+#endif
     QTest::newRow("icon") << " ./usr/share/icons/hicolor/scalable/apps/" TOLLENBRIX_APP_ID ".svg";
     QTest::newRow("copyright") << " ./usr/share/doc/tollenbrix/copyright";
 }

@@ -185,6 +185,8 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
 
+    void backgroundFillsThePng_data();
+    void backgroundFillsThePng();
     void usageError_data();
     void usageError();
     void fuzzedOptions_data();
@@ -380,6 +382,62 @@ void tst_Render::helpAndVersion()
         QVERIFY2(run.out.contains(part), part);
 }
 
+void tst_Render::backgroundFillsThePng_data()
+{
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<int>("size");
+    QTest::newRow("black, as thumbnails have it") << "black" << 128;
+    QTest::newRow("a light colour") << "#e0e8f0" << 256;
+    QTest::newRow("half transparent") << "#80336699" << 512;
+    QTest::newRow("transparent") << "transparent" << 512;
+}
+
+// The background lies under the gauge: where the transparent export is empty the
+// colour shows, where it is opaque the gauge's own pixel, both as exactly as the
+// rounding of 8 bits with alpha allows; edges blend the two.
+void tst_Render::backgroundFillsThePng()
+{
+    QFETCH(QString, background);
+    QFETCH(int, size);
+    const QString plain = path("plain.png");
+    const QString filled = path("filled.png");
+    QVERIFY(runRender({"-s", QString::number(size), "-o", plain, path("named.gauge")}).exitCode == 0);
+    const Finished run = runRender({"-s", QString::number(size), "--background", background,
+                                    "-o", filled, path("named.gauge")});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    if (background == QLatin1String("transparent")) {
+        QCOMPARE(readAll(filled), readAll(plain));
+        return;
+    }
+
+    const QImage image = QImage(filled).convertToFormat(QImage::Format_ARGB32);
+    const QImage gauge = QImage(plain).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    const QColor color = QColor::fromString(background);
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+               && std::abs(qBlue(a) - qBlue(b)) <= 1 && qAlpha(a) == qAlpha(b);
+    };
+    int empty = 0;
+    int opaque = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb drawn = gauge.pixel(x, y);
+            if (qAlpha(drawn) == 0) {
+                ++empty;
+                QVERIFY2(near(image.pixel(x, y), color.rgba()), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            } else if (qAlpha(drawn) == 255) {
+                ++opaque;
+                QVERIFY2(near(image.pixel(x, y), drawn), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(empty > size * size / 2);
+    QVERIFY(opaque > 0);
+}
+
 void tst_Render::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -415,6 +473,15 @@ void tst_Render::usageError_data()
         << "The extension of \"face\" names no format; use .png, .svg or .csv, or --format.";
     QTest::newRow("standard output without format")
         << QStringList{"-o", "-", gauge} << "Writing to standard output needs --format.";
+    QTest::newRow("background of an SVG")
+        << QStringList{"--background", "black", "-o", "x.svg", gauge}
+        << "--background applies to PNG images only.";
+    QTest::newRow("background of a CSV")
+        << QStringList{"-b", "black", "-f", "csv", "-o", "x.png", gauge}
+        << "--background applies to PNG images only.";
+    QTest::newRow("unknown colour")
+        << QStringList{"--background", "blackish", "-o", "x.png", gauge}
+        << "Unknown colour \"blackish\"; use a colour name or #rrggbb.";
 }
 
 void tst_Render::usageError()

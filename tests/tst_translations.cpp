@@ -5,6 +5,7 @@
 #include "translations.h"
 #include "windowtesthelpers.h"
 
+#include <QAction>
 #include <QDomDocument>
 #include <QFile>
 #include <QGroupBox>
@@ -202,9 +203,12 @@ void TestTranslations::windowSavesTheSameBytes()
     namedChild<QPushButton>(window.get(), "loadButton")->click();
     QTRY_COMPARE(namedChild<QListWidget>(window.get(), "layerList")->count(), preset.size());
 
+    // The loaded preset is the window's file now: Save As asks for another.
     const QString gauge = folder.filePath("saved.gauge");
     answerNextFileDialog(gauge);
-    namedChild<QPushButton>(window.get(), "saveButton")->click();
+    auto *saveAs = window->findChild<QAction *>(QStringLiteral("saveAsAction"));
+    QVERIFY(saveAs);
+    saveAs->trigger();
     QTRY_VERIFY(QFile::exists(gauge));
     QCOMPARE(readAll(gauge), english.gauge);
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
-#include <QShortcut>
+#include <QAction>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -310,6 +310,7 @@ void tst_WindowClose::asksWhenModified()
         runStep(step);
     QVERIFY(window->isGaugeModified());
     const QList<gaugeLayer> gauge = shownGauge();
+    const QString title = window->windowTitle();
 
     CloseQuestionSeen seen;
     answerCloseQuestion(&seen, QMessageBox::Cancel);
@@ -330,15 +331,13 @@ void tst_WindowClose::asksWhenModified()
         QCOMPARE(shownGauge().at(i).name, gauge.at(i).name);
         QCOMPARE(shownGauge().at(i).data, gauge.at(i).data);
     }
-    QCOMPARE(window->windowTitle(), QStringLiteral("Tollenbrix 2.2.0"));
+    QCOMPARE(window->windowTitle(), title);
 }
 
 // The desktop's own quit keys close the window as well as Ctrl+Q does.
 void tst_WindowClose::quitKeysIncludeTheDesktops()
 {
-    const QList<QShortcut *> shortcuts = window->findChildren<QShortcut *>();
-    QCOMPARE(shortcuts.size(), 1);
-    const QList<QKeySequence> keys = shortcuts.first()->keys();
+    const QList<QKeySequence> keys = namedChild<QAction>(window.get(), "quitAction")->shortcuts();
     QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
     for (const QKeySequence &desktopKey : QKeySequence::keyBindings(QKeySequence::Quit))
         QVERIFY(keys.contains(desktopKey));

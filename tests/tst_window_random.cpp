@@ -6,8 +6,10 @@
 // The run is fixed by its seed. A failure names the seed and the actions that led to
 // it; TOLLENBRIX_RANDOM_SEED replays a seed and TOLLENBRIX_RANDOM_ACTIONS sets how
 // many actions are made.
+#include "gaugedocument.h"
 #include "windowtesthelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -398,18 +400,30 @@ void TestWindowRandom::selectLayer()
     }
 }
 
-// Into the temporary folder or, for a single layer, into the presets; the file must
-// then hold what the window holds.
+// Into the temporary folder or, for a single layer, into the presets; the gauge
+// also back into its current file, without a dialog. The file must then hold what
+// the window holds.
 void TestWindowRandom::saveGauge(bool currentLayerOnly)
 {
-    const QString folder = currentLayerOnly && chance(50) ? presetsDir : temp->path();
-    const QString path = QStringLiteral("%1/saved%2.gauge").arg(folder).arg(++fileNumber);
-    actions << QStringLiteral("save %1 as %2")
-                   .arg(currentLayerOnly ? QStringLiteral("the layer") : QStringLiteral("the gauge"), path);
-    answerNextFileDialog(path);
-    QTest::mouseClick(control<QPushButton>(currentLayerOnly ? QStringLiteral("SaveLayerButton")
-                                                            : QStringLiteral("saveButton")),
-                      Qt::LeftButton);
+    const QString current = currentLayerOnly ? QString()
+                                             : window->findChild<GaugeDocument *>()->currentFile();
+    QString path;
+    if (!current.isEmpty() && chance(50)) {
+        path = current;
+        actions << QStringLiteral("save the gauge again into %1").arg(path);
+        QFile::remove(path);
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("saveButton")), Qt::LeftButton);
+    } else {
+        const QString folder = currentLayerOnly && chance(50) ? presetsDir : temp->path();
+        path = QStringLiteral("%1/saved%2.gauge").arg(folder).arg(++fileNumber);
+        actions << QStringLiteral("save %1 as %2")
+                       .arg(currentLayerOnly ? QStringLiteral("the layer") : QStringLiteral("the gauge"), path);
+        answerNextFileDialog(path);
+        if (currentLayerOnly)
+            QTest::mouseClick(control<QPushButton>(QStringLiteral("SaveLayerButton")), Qt::LeftButton);
+        else
+            namedChild<QAction>(window.get(), QStringLiteral("saveAsAction"))->trigger();
+    }
     QVERIFY2(QFile::exists(path), qPrintable(path + QStringLiteral(" was not written")));
     savedFiles << path;
 

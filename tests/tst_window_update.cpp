@@ -5,6 +5,7 @@
 #include "testhelpers.h"
 #include "window.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -283,6 +284,7 @@ private slots:
     void notesCutBeyondTheirLimit();
     void dripFeedEndsAtTheDeadline();
     void distributionBuildAsksOnlyOnThePress();
+    void menuItemChecksAsTheButton();
 
 private:
     bool makeCertificate(const QString &name, QSslCertificate *certificate, QSslKey *key);
@@ -553,6 +555,30 @@ void TestWindowUpdate::manualCheckReportsEveryOutcome()
         QCOMPARE(seen.buttons, QStringList{"OK"});
     QVERIFY(browser.opened.isEmpty());
     QCOMPARE(server.requests.size(), trusted ? 2 : 1);
+    QTRY_VERIFY(log.allDeleted());
+}
+
+// Help, Check For Updates asks as the button does and reports every outcome.
+void TestWindowUpdate::menuItemChecksAsTheButton()
+{
+    server.plan << notFound() << manifest(QStringLiteral("2.2.0"));
+    Window window;
+    ReplyLog log(window.findChild<QNetworkAccessManager *>());
+    window.show();
+    {
+        ModalGuard guard;
+        waitForReplies(log, 1);
+        QCOMPARE(guard.seen, QStringList());
+    }
+    auto *item = window.findChild<QAction *>(QStringLiteral("checkUpdatesAction"));
+    QVERIFY(item);
+    MessageSeen seen;
+    answerNextMessageBox(&seen, QString(), 20000);
+    item->trigger();
+    waitForReplies(log, 2);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("No Update Available"));
+    QCOMPARE(seen.text, upToDateText);
     QTRY_VERIFY(log.allDeleted());
 }
 
