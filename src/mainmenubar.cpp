@@ -62,6 +62,7 @@ MainMenuBar::MainMenuBar(GaugeDocument *document, QAction *undo, QAction *redo, 
     editMenu->addSeparator();
     addLayerAction = addCommand(editMenu, tr("&Add Layer..."), QStringLiteral("addLayerAction"));
     removeLayerAction = addCommand(editMenu, tr("Re&move Layer"), QStringLiteral("removeLayerAction"));
+    scaleAction = addCommand(editMenu, tr("&Scale..."), QStringLiteral("scaleAction"));
 
     QMenu *help = addMenu(tr("&Help"));
     checkUpdatesAction = addCommand(help, tr("&Check For Updates"), QStringLiteral("checkUpdatesAction"));

@@ -34,6 +34,7 @@ public:
     QMenu *editMenu;
     QAction *addLayerAction;
     QAction *removeLayerAction;
+    QAction *scaleAction;  // the layer's value scale
     // Help
     QAction *checkUpdatesAction;
     QAction *aboutAction;

@@ -254,6 +254,7 @@ Window::Window(QWidget *parent)
     connect(menus->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(menus->addLayerAction, &QAction::triggered, this, &Window::addLayer);
     connect(menus->removeLayerAction, &QAction::triggered, this, &Window::removeLayer);
+    connect(menus->scaleAction, &QAction::triggered, this, &Window::editScale);
     connect(menus->checkUpdatesAction, &QAction::triggered, this, &Window::checkForUpdatesButton);
     connect(menus->aboutAction, &QAction::triggered, this, &Window::showAbout);
     auto *drop = new GaugeFileDrop(this);

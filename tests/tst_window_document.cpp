@@ -504,7 +504,7 @@ void TestWindowDocument::menus()
              QStringList({"&Open...", "Open &Recent", "-", "&Save", "Save &As...", "Save &Layer...", "-",
                           "Save S&VG...", "Save &PNG...", "Save &Keyframes CSV...", "-", "&Quit"}));
     QCOMPARE(texts(bar->actions().at(1)->menu()),
-             QStringList({"&Undo", "&Redo", "-", "&Add Layer...", "Re&move Layer"}));
+             QStringList({"&Undo", "&Redo", "-", "&Add Layer...", "Re&move Layer", "&Scale..."}));
     QCOMPARE(texts(bar->actions().at(2)->menu()),
              QStringList({"&Check For Updates", "&About Tollenbrix"}));
 
@@ -535,6 +535,7 @@ void TestWindowDocument::menuItemsRunTheButtonsCommands_data()
                                     << "Save Keyframes CSV";
     QTest::newRow("Add Layer") << "addLayerAction" << "AddLayerButton" << "New Layer";
     QTest::newRow("Remove Layer") << "removeLayerAction" << "RemoveLayerButton" << "Remove Layer";
+    QTest::newRow("Scale") << "scaleAction" << "scaleButton" << "Value Scale";
 }
 
 // The item opens what its button opens; both are cancelled.
