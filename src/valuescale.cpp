@@ -61,6 +61,8 @@ double tablePosition(const QList<QPointF> &points, double value)
 // passed over, so that a scale is never drawn other than its file says.
 struct ScaleReader
 {
+    static QString tr(const char *text) { return QCoreApplication::translate("ScaleReader", text); }
+
     const QJsonObject &object;
     QString problem;
 

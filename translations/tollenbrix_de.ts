@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ExportJob</name>
+    <message>
+        <source>Writing %1…</source>
+        <translation>%1 wird geschrieben…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>GaugeDocument</name>
+    <message>
+        <source>%1[*] — %2</source>
+        <translation>%1[*] — %2</translation>
+    </message>
+</context>
+<context>
     <name>HistoryShortcuts</name>
     <message>
         <source>Undo</source>
@@ -10,6 +28,108 @@
     <message>
         <source>Redo</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuBar</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Layer...</source>
+        <translation>&amp;Ebene speichern...</translation>
+    </message>
+    <message>
+        <source>Save S&amp;VG...</source>
+        <translation>S&amp;VG speichern...</translation>
+    </message>
+    <message>
+        <source>Save &amp;PNG...</source>
+        <translation>&amp;PNG speichern...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Keyframes CSV...</source>
+        <translation>&amp;Keyframes-CSV speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Add Layer...</source>
+        <translation>Ebene &amp;hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Re&amp;move Layer</source>
+        <translation>Ebene &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Scale...</source>
+        <translation>Werte&amp;skala...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Check For Updates</source>
+        <translation>Nach &amp;Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>&amp;About Tollenbrix</source>
+        <translation>&amp;Über Tollenbrix</translation>
+    </message>
+    <message>
+        <source>Clear Menu</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>About Tollenbrix</source>
+        <translation>Über Tollenbrix</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Tollenbrix %1&lt;/h3&gt;&lt;p&gt;Designs the faces of round instrument gauges.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Copyright © 2026 The Tollenbrix developers. All rights reserved.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Tollenbrix %1&lt;/h3&gt;&lt;p&gt;Entwirft die Zifferblätter runder Messinstrumente.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Copyright © 2026 The Tollenbrix developers. Alle Rechte vorbehalten.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>The file is not open.</source>
+        <translation>Die Datei ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The file could not be written completely.</source>
+        <translation>Die Datei konnte nicht vollständig geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -29,6 +149,167 @@
     <message>
         <source>The file is larger than %1 MiB, the most a gauge file may hold.</source>
         <translation>Die Datei ist größer als %1 MiB, das Höchstmaß einer Skalendatei.</translation>
+    </message>
+    <message>
+        <source>Layer %1 (&quot;%2&quot;) has a value scale that cannot be drawn: %3.</source>
+        <translation>Ebene %1 („%2“) hat eine Werteskala, die sich nicht zeichnen lässt: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryFile</name>
+    <message>
+        <source>Its lock file could not be written; the disk may be full.</source>
+        <translation>Seine Sperrdatei konnte nicht geschrieben werden; der Datenträger ist vielleicht voll.</translation>
+    </message>
+    <message>
+        <source>Its lock file is held by another program.</source>
+        <translation>Seine Sperrdatei wird von einem anderen Programm gehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ScaleDialog</name>
+    <message>
+        <source>Leave the text empty to show the number; clear the check box to show no label.</source>
+        <translation>Den Text leer lassen, um die Zahl zu zeigen; das Häkchen entfernen, um keine Beschriftung zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Value Scale</source>
+        <translation>Werteskala</translation>
+    </message>
+    <message>
+        <source>Counts and bias</source>
+        <translation>Anzahlen und Gewichtung</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Logarithmic</source>
+        <translation>Logarithmisch</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Potenz</translation>
+    </message>
+    <message>
+        <source>Decibel</source>
+        <translation>Dezibel</translation>
+    </message>
+    <message>
+        <source>Calibration table</source>
+        <translation>Kalibriertabelle</translation>
+    </message>
+    <message>
+        <source>&amp;Mapping:</source>
+        <translation>&amp;Abbildung:</translation>
+    </message>
+    <message>
+        <source>The value at the start of the sweep.</source>
+        <translation>Der Wert am Anfang des Winkelbereichs.</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>The value at the end of the sweep.</source>
+        <translation>Der Wert am Ende des Winkelbereichs.</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>&amp;Exponent:</source>
+        <translation>&amp;Exponent:</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Position (0 to 1)</source>
+        <translation>Position (0 bis 1)</translation>
+    </message>
+    <message>
+        <source>Add Point</source>
+        <translation>Punkt hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Point</source>
+        <translation>Punkt entfernen</translation>
+    </message>
+    <message>
+        <source>Calibration &amp;points:</source>
+        <translation>Kalibrier&amp;punkte:</translation>
+    </message>
+    <message>
+        <source>Evenly from the primary count</source>
+        <translation>Gleichmäßig aus der primären Anzahl</translation>
+    </message>
+    <message>
+        <source>At chosen values</source>
+        <translation>An gewählten Werten</translation>
+    </message>
+    <message>
+        <source>M&amp;ajors:</source>
+        <translation>&amp;Hauptwerte:</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Beschriftung</translation>
+    </message>
+    <message>
+        <source>Add Major</source>
+        <translation>Hauptwert hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Major</source>
+        <translation>Hauptwert entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Labels:</source>
+        <translation>Beschrift&amp;ungen:</translation>
+    </message>
+    <message>
+        <source>P&amp;refix:</source>
+        <translation>Prä&amp;fix:</translation>
+    </message>
+    <message>
+        <source>units, such as &quot; dB&quot; or &quot;°C&quot;</source>
+        <translation>Einheiten, etwa „ dB“ oder „°C“</translation>
+    </message>
+    <message>
+        <source>&amp;Suffix:</source>
+        <translation>&amp;Suffix:</translation>
+    </message>
+    <message>
+        <source>&amp;Keep turned labels upright</source>
+        <translation>Gedrehte Beschriftungen aufre&amp;cht halten</translation>
+    </message>
+    <message>
+        <source>Turned labels in the lower half of the dial are turned half a turn further, so that none reads upside down.</source>
+        <translation>Gedrehte Beschriftungen in der unteren Hälfte des Zifferblatts drehen sich um eine weitere halbe Drehung, damit keine auf dem Kopf steht.</translation>
+    </message>
+    <message>
+        <source>This scale cannot be drawn: %1.</source>
+        <translation>Diese Werteskala lässt sich nicht zeichnen: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ScaleReader</name>
+    <message>
+        <source>it needs a number &quot;%1&quot;</source>
+        <translation>sie braucht eine Zahl „%1“</translation>
+    </message>
+    <message>
+        <source>its &quot;%1&quot; is not a text</source>
+        <translation>ihr „%1“ ist kein Text</translation>
+    </message>
+    <message>
+        <source>its &quot;%1&quot; is longer than %2 characters</source>
+        <translation>ihr „%1“ ist länger als %2 Zeichen</translation>
     </message>
 </context>
 <context>
@@ -805,6 +1086,42 @@ Thank you for using Tollenbrix!</source>
 
 Danke, dass Sie Tollenbrix verwenden!</translation>
     </message>
+    <message>
+        <source>Scale...</source>
+        <translation>Werteskala...</translation>
+    </message>
+    <message>
+        <source>Place this layer&apos;s ticks and labels by value: a logarithmic, decibel, power or calibrated scale.</source>
+        <translation>Teilstriche und Beschriftungen dieser Ebene nach Wert setzen: eine logarithmische, Dezibel-, Potenz- oder kalibrierte Skala.</translation>
+    </message>
+    <message>
+        <source>Change Scale</source>
+        <translation>Werteskala ändern</translation>
+    </message>
+    <message>
+        <source>Open Recent</source>
+        <translation>Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there, so it has been taken off the list of recent files.</source>
+        <translation>%1 ist nicht mehr vorhanden und wurde daher aus der Liste der zuletzt geöffneten Dateien genommen.</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes Not Kept Safe</source>
+        <translation>Ungespeicherte Änderungen nicht gesichert</translation>
+    </message>
+    <message>
+        <source>Tollenbrix could not keep a copy of your unsaved changes in %1, so they could not be recovered after a crash.
+
+%2
+
+It tries again with your next change.</source>
+        <translation>Tollenbrix konnte keine Kopie Ihrer ungespeicherten Änderungen in %1 anlegen; nach einem Absturz ließen sie sich also nicht wiederherstellen.
+
+%2
+
+Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
+    </message>
 </context>
 <context>
     <name>gaugeExport</name>
@@ -819,6 +1136,10 @@ Danke, dass Sie Tollenbrix verwenden!</translation>
     <message>
         <source>The image could not be drawn.</source>
         <translation>Das Bild konnte nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>The export was cancelled.</source>
+        <translation>Der Export wurde abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -894,6 +1215,159 @@ Danke, dass Sie Tollenbrix verwenden!</translation>
     <message>
         <source>standard output</source>
         <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <source>Show on standard error how far the work has got, in percent.</source>
+        <translation>Auf der Standardfehlerausgabe in Prozent zeigen, wie weit die Arbeit ist.</translation>
+    </message>
+    <message>
+        <source>The PNG&apos;s background: a colour name or #rrggbb (default transparent).</source>
+        <translation>Der Hintergrund des PNG: ein Farbname oder #rrggbb (Vorgabe: transparent).</translation>
+    </message>
+    <message>
+        <source>--background applies to PNG images only.</source>
+        <translation>--background gilt nur für PNG-Bilder.</translation>
+    </message>
+    <message>
+        <source>Unknown colour &quot;%1&quot;; use a colour name or #rrggbb.</source>
+        <translation>Unbekannte Farbe „%1“; einen Farbnamen oder #rrggbb angeben.</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>One gauge file at a time; also given: %1.</source>
+        <translation>Nur eine Skalendatei auf einmal; außerdem angegeben: %1.</translation>
+    </message>
+    <message>
+        <source>The gauge file name is empty.</source>
+        <translation>Der Name der Skalendatei ist leer.</translation>
+    </message>
+</context>
+<context>
+    <name>startup::Parser</name>
+    <message>
+        <source>Designs the faces of round instrument gauges.</source>
+        <translation>Entwirft die Zifferblätter runder Messinstrumente.</translation>
+    </message>
+    <message>
+        <source>A gauge file to open.</source>
+        <translation>Eine zu öffnende Skalendatei.</translation>
+    </message>
+</context>
+<context>
+    <name>valueScale</name>
+    <message>
+        <source>a table needs at least two points</source>
+        <translation>eine Tabelle braucht mindestens zwei Punkte</translation>
+    </message>
+    <message>
+        <source>a table holds at most %1 points</source>
+        <translation>eine Tabelle fasst höchstens %1 Punkte</translation>
+    </message>
+    <message>
+        <source>its numbers must be finite</source>
+        <translation>ihre Zahlen müssen endlich sein</translation>
+    </message>
+    <message>
+        <source>a table&apos;s positions must lie within 0 to 1</source>
+        <translation>die Positionen einer Tabelle müssen zwischen 0 und 1 liegen</translation>
+    </message>
+    <message>
+        <source>a table&apos;s values must rise or fall strictly</source>
+        <translation>die Werte einer Tabelle müssen streng steigen oder fallen</translation>
+    </message>
+    <message>
+        <source>a table&apos;s positions must rise or fall strictly</source>
+        <translation>die Positionen einer Tabelle müssen streng steigen oder fallen</translation>
+    </message>
+    <message>
+        <source>a table runs from its first point to its last</source>
+        <translation>eine Tabelle reicht von ihrem ersten bis zu ihrem letzten Punkt</translation>
+    </message>
+    <message>
+        <source>from and to must differ</source>
+        <translation>Von und Bis müssen sich unterscheiden</translation>
+    </message>
+    <message>
+        <source>a logarithmic scale needs from and to above zero</source>
+        <translation>eine logarithmische Skala braucht Von und Bis über null</translation>
+    </message>
+    <message>
+        <source>a logarithmic scale&apos;s range is too wide or too narrow to draw</source>
+        <translation>der Bereich einer logarithmischen Skala ist zum Zeichnen zu weit oder zu eng</translation>
+    </message>
+    <message>
+        <source>a power scale needs an exponent above zero</source>
+        <translation>eine Potenzskala braucht einen Exponenten über null</translation>
+    </message>
+    <message>
+        <source>a power scale needs from and to of zero or above</source>
+        <translation>eine Potenzskala braucht Von und Bis von null oder mehr</translation>
+    </message>
+    <message>
+        <source>a power scale&apos;s range is too wide or too narrow to draw</source>
+        <translation>der Bereich einer Potenzskala ist zum Zeichnen zu weit oder zu eng</translation>
+    </message>
+    <message>
+        <source>a decibel scale&apos;s from must lie below its to</source>
+        <translation>das Von einer Dezibelskala muss unter ihrem Bis liegen</translation>
+    </message>
+    <message>
+        <source>a scale has at most %1 majors</source>
+        <translation>eine Skala hat höchstens %1 Hauptwerte</translation>
+    </message>
+    <message>
+        <source>a list of majors needs at least two values</source>
+        <translation>eine Liste von Hauptwerten braucht mindestens zwei Werte</translation>
+    </message>
+    <message>
+        <source>its majors must lie within from and to</source>
+        <translation>ihre Hauptwerte müssen zwischen Von und Bis liegen</translation>
+    </message>
+    <message>
+        <source>its majors must run strictly from from towards to</source>
+        <translation>ihre Hauptwerte müssen streng von Von nach Bis laufen</translation>
+    </message>
+    <message>
+        <source>a scale has at most %1 labels</source>
+        <translation>eine Skala hat höchstens %1 Beschriftungen</translation>
+    </message>
+    <message>
+        <source>a label is longer than %1 characters</source>
+        <translation>eine Beschriftung ist länger als %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>a prefix or suffix is longer than %1 characters</source>
+        <translation>ein Präfix oder Suffix ist länger als %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>it is not an object</source>
+        <translation>sie ist kein Objekt</translation>
+    </message>
+    <message>
+        <source>it names no mapping</source>
+        <translation>sie nennt keine Abbildung</translation>
+    </message>
+    <message>
+        <source>its mapping &quot;%1&quot; is unknown</source>
+        <translation>ihre Abbildung „%1“ ist unbekannt</translation>
+    </message>
+    <message>
+        <source>a table needs its &quot;points&quot;</source>
+        <translation>eine Tabelle braucht ihre „points“</translation>
+    </message>
+    <message>
+        <source>each point of a table is a value and a position</source>
+        <translation>jeder Punkt einer Tabelle ist ein Wert und eine Position</translation>
+    </message>
+    <message>
+        <source>its &quot;majors&quot; is not a list of numbers</source>
+        <translation>ihr „majors“ ist keine Liste von Zahlen</translation>
+    </message>
+    <message>
+        <source>its &quot;labels&quot; is not a list of texts</source>
+        <translation>ihr „labels“ ist keine Liste von Texten</translation>
     </message>
 </context>
 </TS>
