@@ -2,6 +2,7 @@
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "labeloverlaps.h"
 #include "outputfile.h"
 #include "version.h"
 
@@ -123,6 +124,25 @@ bool writeOutput(const QString &path, const QByteArray &bytes, ProgressLines *pr
 
 } // namespace
 
+namespace {
+
+bool checkedSize(const QString &text, renderCommand::Request *request)
+{
+    bool isNumber = false;
+    request->size = text.toInt(&isNumber);
+    return isNumber && request->size >= minimumSize && request->size <= maximumSize;
+}
+
+QString sizeReason(const QString &text)
+{
+    return tr("The size must be a whole number from %1 to %2, not \"%3\".")
+        .arg(minimumSize)
+        .arg(maximumSize)
+        .arg(text);
+}
+
+} // namespace
+
 renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request *request,
                                            QString *message, QString *usage)
 {
@@ -151,7 +171,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     parser.addOption(formatOption);
     parser.addOption(outputOption);
     parser.addOption(progressOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        tr("Write no file: list every pair of labels that print over each other at the size, "
+           "and exit with 4 when there is any."));
     parser.addOption(backgroundOption);
+    parser.addOption(checkOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("GAUGE_FILE"),
@@ -188,6 +213,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     if (request->gaugePath.isEmpty())
         return fail(tr("The gauge file name is empty."));
 
+    request->check = parser.isSet(checkOption);
+    if (request->check && parser.isSet(outputOption))
+        return fail(tr("--check writes no file; leave out --output."));
+    if (request->check)
+        return checkedSize(parser.value(sizeOption), request) ? Parsed::Request
+                                                               : fail(sizeReason(parser.value(sizeOption)));
     if (!parser.isSet(outputOption))
         return fail(tr("No output file given; name one with --output."));
     request->outputPath = parser.value(outputOption);
@@ -195,13 +226,8 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         return fail(tr("The output file name is empty."));
     request->progress = parser.isSet(progressOption);
 
-    bool isNumber = false;
-    request->size = parser.value(sizeOption).toInt(&isNumber);
-    if (!isNumber || request->size < minimumSize || request->size > maximumSize)
-        return fail(tr("The size must be a whole number from %1 to %2, not \"%3\".")
-                        .arg(minimumSize)
-                        .arg(maximumSize)
-                        .arg(parser.value(sizeOption)));
+    if (!checkedSize(parser.value(sizeOption), request))
+        return fail(sizeReason(parser.value(sizeOption)));
 
     if (parser.isSet(formatOption)) {
         if (!formatNamed(parser.value(formatOption), &request->format))
@@ -226,7 +252,28 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     return Parsed::Request;
 }
 
-renderCommand::Status renderCommand::render(const Request &request, QString *error)
+namespace {
+
+renderCommand::Status checkLabels(const QList<gaugeLayer> &layers, int size, QString *report)
+{
+    QList<gaugeData> records;
+    QStringList names;
+    for (const gaugeLayer &layer : layers) {
+        records.append(layer.data);
+        names.append(layer.name);
+    }
+    const labelOverlaps::Check check = labelOverlaps::find(records, size);
+    QString lines;
+    for (const labelOverlaps::Pair &pair : check.pairs)
+        lines += labelOverlaps::describe(pair, names) + QLatin1Char('\n');
+    if (report)
+        *report = lines;
+    return check.pairs.isEmpty() ? renderCommand::Written : renderCommand::LabelsOverlap;
+}
+
+} // namespace
+
+renderCommand::Status renderCommand::render(const Request &request, QString *error, QString *report)
 {
     QList<gaugeLayer> layers;
     QString reason;
@@ -241,6 +288,8 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
         break;
     }
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
+    if (request.check)
+        return checkLabels(layers, request.size, report);
 
     ProgressLines progress(request.progress);
     gaugeExport::Control control;

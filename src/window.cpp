@@ -109,6 +109,7 @@ Window::Window(QWidget *parent)
     // Layer names go into files and exports, which are the same in every language.
     addLayerItem(QStringLiteral("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
+    renderArea->setLayerNames({QStringLiteral("Layer 1")});
 
     connect(gaugeStartAngleSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(gaugeAngleLengthSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
@@ -1195,6 +1196,7 @@ void Window::gaugeChanged()
 {
     changesDiscarded = false;
     recoveryTimer.start();
+    renderArea->setLayerNames(shownGaugeState().names);
 }
 
 void Window::updateRecoveryCopy()

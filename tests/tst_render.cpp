@@ -211,6 +211,9 @@ private slots:
     void progressOnStandardError_data();
     void progressOnStandardError();
 
+    void checkListsOverlappingLabels_data();
+    void checkListsOverlappingLabels();
+
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -482,6 +485,11 @@ void tst_Render::usageError_data()
     QTest::newRow("unknown colour")
         << QStringList{"--background", "blackish", "-o", "x.png", gauge}
         << "Unknown colour \"blackish\"; use a colour name or #rrggbb.";
+    QTest::newRow("check with an output")
+        << QStringList{"--check", "-o", "x.png", gauge} << "--check writes no file; leave out --output.";
+    QTest::newRow("check at size 63")
+        << QStringList{"--check", "-s", "63", gauge}
+        << "The size must be a whole number from 64 to 4096, not \"63\".";
 }
 
 void tst_Render::usageError()
@@ -903,4 +911,50 @@ void tst_Render::progressOnStandardError()
 }
 
 QTEST_MAIN(tst_Render)
+// --check writes no file: a line per pair of labels that print over each other, and
+// exit status 4 when there is any.
+void tst_Render::checkListsOverlappingLabels_data()
+{
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<QStringList>("size");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    gaugeLayer dial{QStringLiteral("Dial"), gaugeData()};
+    gaugeLayer crowded{QStringLiteral("Crowded"), gaugeData()};
+    crowded.data.arcAngleLength[0] = 0.0;
+    crowded.data.angleLength = 12.0;
+    crowded.data.startAngle = 180.0;
+    crowded.data.divisionCount[0] = 2;
+    crowded.data.tickStart = 10.0;
+    crowded.data.tickFont = QFont(QStringLiteral("Sans Serif"), 14);
+    QVERIFY(writeFile(path("crowded.gauge"), gaugeFile::write({dial, crowded})));
+    QVERIFY(writeFile(path("clear.gauge"), gaugeFile::write({dial})));
+    QTest::newRow("crowded") << "crowded.gauge" << QStringList() << 4
+                             << QByteArray("Crowded: \"10\" at 180 degrees overlaps Crowded: \"11\" at 186 degrees\n"
+                                           "Crowded: \"11\" at 186 degrees overlaps Crowded: \"12\" at 192 degrees\n");
+    // At a larger size the same dial keeps its labels apart no better: they scale alike.
+    QTest::newRow("crowded at 2048") << "crowded.gauge" << QStringList{"-s", "2048"} << 4
+                                     << QByteArray("Crowded: \"10\" at 180 degrees overlaps Crowded: \"11\" at 186 degrees\n"
+                                                   "Crowded: \"11\" at 186 degrees overlaps Crowded: \"12\" at 192 degrees\n");
+    QTest::newRow("none") << "clear.gauge" << QStringList{"--size", "256"} << 0 << QByteArray();
+    QTest::newRow("unreadable") << "missing.gauge" << QStringList() << 2 << QByteArray();
+}
+
+void tst_Render::checkListsOverlappingLabels()
+{
+    QFETCH(QString, gauge);
+    QFETCH(QStringList, size);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Finished run = runRender(QStringList{"--check"} + size + QStringList{path(gauge)});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err.isEmpty(), exitCode != 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 #include "tst_render.moc"
