@@ -75,13 +75,41 @@ QColor jsonColor(const QJsonObject &object, const char *key, const QColor &fallb
 // The toolkit trims a family name, keeps its first comma-separated part and takes
 // off one pair of quotes whenever it reads one, so a hand-edited name in quotes within
 // quotes would change again on every save. Reading it until it settles makes a gauge
-// read back exactly as it was saved.
-QFont settledFont(QString family, int pointSize)
+// read back exactly as it was saved. The settling is worked out on the name's ends
+// alone, in one pass: building a font for every pair taken off copies the whole name
+// each time, which a name of a million quotes turns into minutes.
+QString settledFamily(const QString &family)
 {
-    QFont font(family, pointSize);
-    while (font.family() != family) {
-        family = font.family();
-        font = QFont(family, pointSize);
+    const qsizetype comma = family.indexOf(QLatin1Char(','));
+    const QStringView first = comma < 0 ? QStringView(family) : QStringView(family).left(comma);
+    qsizetype begin = 0;
+    qsizetype end = first.size();
+    for (;;) {
+        while (begin < end && first.at(begin).isSpace())
+            ++begin;
+        while (end > begin && first.at(end - 1).isSpace())
+            --end;
+        if (end == begin)
+            break;
+        const QChar opening = first.at(begin);
+        if ((opening != QLatin1Char('"') && opening != QLatin1Char('\''))
+            || first.at(end - 1) != opening)
+            break;
+        // A lone quote is both ends of itself and goes as a pair would.
+        ++begin;
+        end = std::max(begin, end - 1);
+    }
+    return first.mid(begin, end - begin).toString();
+}
+
+QFont settledFont(const QString &family, int pointSize)
+{
+    QString settled = settledFamily(family);
+    QFont font(settled, pointSize);
+    // The toolkit has the last word on what it keeps of a name.
+    while (font.family() != settled) {
+        settled = font.family();
+        font = QFont(settled, pointSize);
     }
     return font;
 }

@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 #include <QLocale>
 #include <QMetaType>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QtTest>
 
@@ -223,6 +224,10 @@ private slots:
     void fuzzedFiles();
     void readFileSizeLimit_data();
     void readFileSizeLimit();
+    void familySettlesAsTheToolkitReadsIt_data();
+    void familySettlesAsTheToolkitReadsIt();
+    void familyOfManyQuotes_data();
+    void familyOfManyQuotes();
 };
 
 void tst_gaugedata::defaults()
@@ -1140,6 +1145,110 @@ void tst_gaugedata::readFileSizeLimit()
                                        "may hold."));
         QVERIFY(layers.isEmpty());
     }
+}
+
+namespace {
+
+// The family a gauge file's font ends up with, worked out the slow way: read by the
+// toolkit until reading it again changes nothing.
+QString familySettledByTheToolkit(QString family)
+{
+    QFont font(family, 10);
+    while (font.family() != family) {
+        family = font.family();
+        font = QFont(family, 10);
+    }
+    return family;
+}
+
+QString familyRead(const QString &family)
+{
+    const QJsonObject font{{QStringLiteral("family"), family}};
+    const QJsonObject ticks{{QStringLiteral("font"), font}};
+    gaugeData d;
+    d.fromJson(QJsonObject{{QStringLiteral("ticks"), ticks}});
+    return d.tickFont.family();
+}
+
+} // namespace
+
+void tst_gaugedata::familySettlesAsTheToolkitReadsIt_data()
+{
+    QTest::addColumn<QString>("family");
+    const QList<std::pair<const char *, QString>> named{
+        {"plain", QStringLiteral("DejaVu Sans")},
+        {"empty", QString()},
+        {"blanks only", QStringLiteral(" \t ")},
+        {"lone double quote", QStringLiteral("\"")},
+        {"lone single quote", QStringLiteral("'")},
+        {"three single quotes", QStringLiteral("'''")},
+        {"quotes within quotes", QStringLiteral("\"'\"x\"'\"")},
+        {"quotes that do not pair", QStringLiteral("'x\"")},
+        {"blanks inside the quotes", QStringLiteral("' \" x \" '")},
+        {"comma first", QStringLiteral(",Sans")},
+        {"second family after a comma", QStringLiteral("'a' , 'b'")},
+        {"non-breaking spaces", QStringLiteral("\u00a0'x'\u00a0")},
+        {"line breaks", QStringLiteral("\n'\r\nx\n'\n")},
+    };
+    for (const auto &[name, family] : named)
+        QTest::newRow(name) << family;
+    // Names made of the characters the toolkit treats specially, many of each length.
+    const QString alphabet = QStringLiteral("'\" ,x\t");
+    QRandomGenerator random(20);
+    for (int row = 0; row < 400; ++row) {
+        QString family;
+        const int length = int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            family += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        QTest::addRow("random %d", row) << family;
+    }
+}
+
+// The family is read, in one pass over the name, to exactly the name the toolkit
+// settles on, and then stays as it is.
+void tst_gaugedata::familySettlesAsTheToolkitReadsIt()
+{
+    QFETCH(QString, family);
+    const QString settled = familySettledByTheToolkit(family);
+    QCOMPARE(familyRead(family), settled);
+    QCOMPARE(familyRead(settled), settled);
+}
+
+void tst_gaugedata::familyOfManyQuotes_data()
+{
+    QTest::addColumn<QByteArray>("family");  // as the file writes it
+    QTest::addColumn<QString>("settled");
+
+    const int quotes = int(gaugeFile::maxFileSize) - 100;
+    const QByteArray escapedDoubles = QByteArray(quotes / 8, '"').replace("\"", "\\\"");
+    QTest::newRow("single quotes filling the file, an even count")
+        << QByteArray(quotes, '\'') << QString();
+    QTest::newRow("single quotes filling the file, an odd count")
+        << QByteArray(quotes + 1, '\'') << QString();
+    QTest::newRow("a name inside as many quotes as the file holds")
+        << (QByteArray(quotes / 2, '\'') + "Sans" + QByteArray(quotes / 2, '\''))
+        << QStringLiteral("Sans");
+    QTest::newRow("escaped double quotes inside single ones")
+        << (QByteArray(quotes / 4, '\'') + escapedDoubles + "x" + escapedDoubles
+            + QByteArray(quotes / 4, '\''))
+        << QStringLiteral("x");
+    QTest::newRow("quotes and blanks that never pair")
+        << (QByteArray(quotes / 2, '\'') + QByteArray(quotes / 2, ' ') + "\\\"")
+        << (QString(quotes / 2, QLatin1Char('\'')) + QString(quotes / 2, QLatin1Char(' '))
+            + QLatin1Char('"'));
+}
+
+// A family of millions of quotes, which JSON needs no escape for, settles in one pass.
+void tst_gaugedata::familyOfManyQuotes()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QString, settled);
+    const QByteArray bytes = R"({"layers":[{"ticks":{"font":{"family":")" + family + R"("}}}]})";
+    QList<gaugeLayer> layers;
+    QString error;
+    QVERIFY2(gaugeFile::read(bytes, &layers, &error), qPrintable(error));
+    QCOMPARE(layers.size(), 1);
+    QCOMPARE(layers.first().data.tickFont.family(), settled);
 }
 
 QTEST_MAIN(tst_gaugedata)
