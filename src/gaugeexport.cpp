@@ -70,6 +70,54 @@ QString writeFailureReason(const QFileDevice &device)
     return tr("The file could not be written completely.");
 }
 
+// The toolkit's SVG generator writes a font's family into attributes as it is, so a
+// family from a file could close the attribute and add markup of its own. The drawing
+// is therefore made with the family already escaped for an attribute, and without the
+// characters that XML cannot hold at all.
+QString familyForSvg(const QString &family)
+{
+    QString escaped;
+    escaped.reserve(family.size());
+    for (qsizetype i = 0; i < family.size(); ++i) {
+        const QChar ch = family.at(i);
+        if (ch.isHighSurrogate() && i + 1 < family.size() && family.at(i + 1).isLowSurrogate()) {
+            escaped += ch;
+            escaped += family.at(++i);
+            continue;
+        }
+        switch (ch.unicode()) {
+        case u'&': escaped += QLatin1String("&amp;"); continue;
+        case u'<': escaped += QLatin1String("&lt;"); continue;
+        case u'>': escaped += QLatin1String("&gt;"); continue;
+        case u'"': escaped += QLatin1String("&quot;"); continue;
+        // As references, since a reader turns them into spaces inside an attribute.
+        case u'\t': escaped += QLatin1String("&#9;"); continue;
+        case u'\n': escaped += QLatin1String("&#10;"); continue;
+        case u'\r': escaped += QLatin1String("&#13;"); continue;
+        default: break;
+        }
+        const bool xmlCharacter = ch.unicode() >= 0x20 && !ch.isSurrogate()
+                                  && ch.unicode() != 0xFFFE && ch.unicode() != 0xFFFF;
+        if (xmlCharacter)
+            escaped += ch;
+    }
+    return escaped;
+}
+
+// The layers as the SVG drawing is made of them: a family that needs no escaping,
+// which every installed font's does, keeps its font untouched.
+QList<gaugeData> withFamiliesForSvg(const QList<gaugeData> &layers)
+{
+    QList<gaugeData> drawn = layers;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const QString family = layers.at(i).tickFont.family();
+        const QString escaped = familyForSvg(family);
+        if (escaped != family)
+            drawn[i].tickFont.setFamilies({escaped});
+    }
+    return drawn;
+}
+
 // ---- PNG ----------------------------------------------------------------------
 
 // Rows of the image that one thread draws and compresses.
@@ -285,7 +333,7 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
         fail(error, tr("The SVG drawing could not be started."));
         return QByteArray();
     }
-    RenderArea::paintLayers(painter, layers, size);
+    RenderArea::paintLayers(painter, withFamiliesForSvg(layers), size);
     painter.end();
     return drawing.data();
 }

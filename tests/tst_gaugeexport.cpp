@@ -1,9 +1,11 @@
+#include "fuzzchecks.h"
 #include "gaugeexport.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace testHelpers;
@@ -78,6 +80,9 @@ private slots:
     void pngPixelsEqualDirectPaint_data();
     void pngPixelsEqualDirectPaint();
     void pngIsEightBitRgba();
+    void svgHoldsNoForeignMarkup_data();
+    void svgHoldsNoForeignMarkup();
+    void svgOfPlainFamiliesUnchanged();
 };
 
 void TestGaugeExport::pngPixelsEqualDirectPaint_data()
@@ -130,6 +135,71 @@ void TestGaugeExport::pngIsEightBitRgba()
     QVERIFY(image.hasAlphaChannel());
     // Where nothing is drawn the pixels are fully transparent.
     QCOMPARE(image.pixel(2, 2), qRgba(0, 0, 0, 0));
+}
+
+void TestGaugeExport::svgHoldsNoForeignMarkup_data()
+{
+    QTest::addColumn<QString>("family");  // as a gauge file holds it, JSON-escaped
+    QTest::newRow("attributes that run script")
+        << QStringLiteral(R"(X\" onmouseover=\"alert(document.domain)\" onclick=\"alert(1))");
+    QTest::newRow("an element closed and a script opened")
+        << QStringLiteral(R"(\"><script>alert(1)</script><g a=\")");
+    QTest::newRow("ampersand and angle brackets") << QStringLiteral("A & B <C> D");
+    QTest::newRow("an entity reference") << QStringLiteral("&amp;&lt;&#0;&unknown;");
+    QTest::newRow("a comment and a section end") << QStringLiteral("<!-- ]]> -->");
+    QTest::newRow("single quotes inside") << QStringLiteral("it's");
+    QTest::newRow("control characters") << QStringLiteral(R"(a\u0001b\u0008c\u000bd\u001fe)");
+    QTest::newRow("tab and line breaks inside") << QStringLiteral(R"(a\tb\nc\rd)");
+    QTest::newRow("characters XML has no place for") << QStringLiteral(R"(a\ufffeb\uffffc)");
+    QTest::newRow("a lone surrogate") << QStringLiteral(R"(a\ud800b\udc00c)");
+    QTest::newRow("a pair of surrogates") << QStringLiteral(R"(a\ud83d\ude00b)");
+    QTest::newRow("an installed family") << QStringLiteral("DejaVu Sans");
+}
+
+// Whatever family a file holds, the SVG drawing is well-formed and holds only what the
+// drawing makes; a reader gets the family back as XML can hold it; and the gauge file
+// keeps the family as it was.
+void TestGaugeExport::svgHoldsNoForeignMarkup()
+{
+    QFETCH(QString, family);
+    const QByteArray file = R"({"layers":[{"ticks":{"rotate":true,"font":{"family":")" + family.toUtf8()
+                            + R"("}}},{"ticks":{"font":{"family":")" + family.toUtf8() + R"("}}}]})";
+    QList<gaugeLayer> loaded;
+    QString error;
+    QVERIFY2(gaugeFile::read(file, &loaded, &error), qPrintable(error));
+    const QString read = loaded.first().data.tickFont.family();
+    QList<gaugeData> layers{loaded.at(0).data, loaded.at(1).data};
+
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QXmlStreamReader reader(gaugeExport::svg(layers, 512));
+    int labels = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text")) {
+            QCOMPARE(reader.attributes().value(QLatin1String("font-family")).toString(),
+                     fuzzChecks::familyAsXmlHoldsIt(read));
+            ++labels;
+        }
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(labels, 10);
+
+    QList<gaugeLayer> reread;
+    QVERIFY(gaugeFile::read(gaugeFile::write(loaded), &reread, &error));
+    QCOMPARE(reread.first().data.tickFont.family(), read);
+}
+
+// A family that needs no escaping, as every installed font's, is drawn as it always was.
+void TestGaugeExport::svgOfPlainFamiliesUnchanged()
+{
+    QList<gaugeData> layers = multiLayerGauge();
+    layers[1].tickFont = QFont(QStringLiteral("DejaVu Serif"), 12);
+    const QByteArray svg = gaugeExport::svg(layers, 512);
+    QVERIFY(svg.contains("font-family=\"DejaVu Serif\""));
+    QVERIFY(svg.contains("font-family=\"Sans Serif\""));
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(TestGaugeExport)
