@@ -114,6 +114,108 @@ QFont settledFont(const QString &family, int pointSize)
     return font;
 }
 
+// Text in UTF-16 or UTF-32 of either byte order, checked as it is decoded: a lone
+// surrogate, a cut character or a code beyond Unicode makes it fail.
+bool decodeWide(QByteArrayView bytes, int unitSize, bool bigEndian, QString *text)
+{
+    if (bytes.size() % unitSize != 0)
+        return false;
+    auto unit = [&](qsizetype i) {
+        char32_t value = 0;
+        for (int b = 0; b < unitSize; ++b) {
+            const char32_t byte = uchar(bytes.at(i * unitSize + b));
+            value |= byte << (8 * (bigEndian ? unitSize - 1 - b : b));
+        }
+        return value;
+    };
+    const qsizetype units = bytes.size() / unitSize;
+    text->reserve(units);
+    for (qsizetype i = 0; i < units; ++i) {
+        char32_t code = unit(i);
+        if (unitSize == 2 && QChar::isHighSurrogate(code)) {
+            if (i + 1 >= units || !QChar::isLowSurrogate(unit(i + 1)))
+                return false;
+            code = QChar::surrogateToUcs4(char16_t(code), char16_t(unit(++i)));
+        } else if (QChar::isSurrogate(code) || code > 0x10FFFF) {
+            return false;
+        }
+        *text += QStringView(QChar::fromUcs4(code));
+    }
+    return true;
+}
+
+// A gauge file is UTF-8, but an editor may have saved it with a byte-order mark, or
+// as UTF-16 or UTF-32. Those are decoded into UTF-8; text in them that does not
+// decode is refused rather than read as something it is not.
+bool asUtf8(const QByteArray &data, QByteArray *utf8, QString *error)
+{
+    if (data.startsWith("\xef\xbb\xbf")) {
+        *utf8 = data.mid(3);
+        return true;
+    }
+    int unitSize = 0;
+    bool bigEndian = false;
+    qsizetype skip = 0;
+    // The marks of UTF-32 first: the little-endian one begins with UTF-16's.
+    if (data.startsWith(QByteArrayView("\xff\xfe\0\0", 4))) {
+        unitSize = 4;
+        skip = 4;
+    } else if (data.startsWith(QByteArrayView("\0\0\xfe\xff", 4))) {
+        unitSize = 4;
+        bigEndian = true;
+        skip = 4;
+    } else if (data.startsWith("\xff\xfe")) {
+        unitSize = 2;
+        skip = 2;
+    } else if (data.startsWith("\xfe\xff")) {
+        unitSize = 2;
+        bigEndian = true;
+        skip = 2;
+    } else if (data.size() >= 2) {
+        // Without a mark, the zero bytes of the first character tell the form: the
+        // text of a gauge never holds a zero byte of its own.
+        auto zero = [&data](qsizetype i) { return i < data.size() && data.at(i) == 0; };
+        if (!zero(0) && zero(1) && zero(2) && zero(3)) {
+            unitSize = 4;
+        } else if (zero(0) && zero(1) && zero(2) && !zero(3) && data.size() >= 4) {
+            unitSize = 4;
+            bigEndian = true;
+        } else if (!zero(0) && zero(1)) {
+            unitSize = 2;
+        } else if (zero(0) && !zero(1)) {
+            unitSize = 2;
+            bigEndian = true;
+        }
+    }
+    if (unitSize == 0) {
+        *utf8 = data;
+        return true;
+    }
+    QString text;
+    if (!decodeWide(QByteArrayView(data).sliced(skip), unitSize, bigEndian, &text)) {
+        *error = QObject::tr("The file is %1 text that does not decode.")
+                     .arg(unitSize == 2 ? QLatin1String("UTF-16") : QLatin1String("UTF-32"));
+        return false;
+    }
+    *utf8 = text.toUtf8();
+    return true;
+}
+
+// Whether any of the fixed parts of an older text line holds a value of the kind
+// that line was written with: a number or a colour. A text of commas and words gives
+// no setting of a layer at all, and is no gauge.
+bool holdsAnyOlderSetting(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < parts.size() && i < 48; ++i) {
+        bool isNumber = false;
+        parts.at(i).toDouble(&isNumber);
+        if (isNumber || QColor::fromString(parts.at(i)).isValid())
+            return true;
+    }
+    return !parts.isEmpty() && QColor::fromString(parts.last()).isValid();
+}
+
 QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, double width,
                            const QColor &color)
 {
@@ -336,7 +438,11 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
         return false;
     };
 
-    const QByteArray text = data.trimmed();
+    QByteArray utf8;
+    QString decodeError;
+    if (!asUtf8(data, &utf8, &decodeError))
+        return fail(decodeError);
+    const QByteArray text = utf8.trimmed();
     if (text.isEmpty())
         return fail(QObject::tr("The file is empty."));
 
@@ -361,7 +467,8 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
     }
 
     gaugeLayer layer;
-    if (!layer.data.fromQString(QString::fromUtf8(text)))
+    const QString line = QString::fromUtf8(text);
+    if (!holdsAnyOlderSetting(line) || !layer.data.fromQString(line))
         return fail(QObject::tr("It is not valid JSON, and does not look like a gauge file "
                                 "from an earlier version either."));
     layers->append(layer);

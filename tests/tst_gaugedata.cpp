@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMetaType>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QtTest>
 
@@ -434,6 +435,22 @@ void tst_gaugedata::readFailures_data()
     QTest::newRow("49 empty parts") << QByteArray(48, ',') << notAGaugeMessage;
     QTest::newRow("49 parts of a real line")
         << oldLine(oldFixedParts(), QStringLiteral("DejaVu Sans")).toUtf8() << notAGaugeMessage;
+    // Enough parts, yet not one of them a number or a colour: no setting of a layer.
+    QTest::newRow("50 empty parts") << QByteArray(49, ',') << notAGaugeMessage;
+    QTest::newRow("prose with 49 commas")
+        << QByteArray("word, ").repeated(49) + "end" << notAGaugeMessage;
+    QTest::newRow("JSON with a byte-order mark inside the text")
+        << QByteArray("\n\xef\xbb\xbf{") + QByteArray("\"a\": \"b\", ").repeated(60) + "}"
+        << notAGaugeMessage;
+
+    const QString undecodable16 = QStringLiteral("The file is UTF-16 text that does not decode.");
+    const QString undecodable32 = QStringLiteral("The file is UTF-32 text that does not decode.");
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray("\xff\xfe{\0\x00\xd8}\0", 8) << undecodable16;
+    QTest::newRow("UTF-16 cut in the middle of a character")
+        << QByteArray("{\0}\0 ", 5) << undecodable16;
+    QTest::newRow("UTF-32 beyond the last character")
+        << QByteArray("\xff\xfe\0\0{\0\0\0\0\0\x11\0", 12) << undecodable32;
 }
 
 void tst_gaugedata::readFailures()
@@ -502,6 +519,41 @@ void tst_gaugedata::readLayers_data()
         << oldLine().toUtf8() << QStringList{QString()} << QList<gaugeData>{oldLineRecord()};
     QTest::newRow("older text form between line breaks")
         << "\r\n" + oldLine().toUtf8() + "\r\n" << QStringList{QString()}
+        << QList<gaugeData>{oldLineRecord()};
+
+    // Editors save text with a byte-order mark, or in UTF-16 or UTF-32.
+    const QByteArray named = "\r\n" + document("{\"name\": \"Dr\xc3\xbc" "ck \xf0\x9f\x98\x80\"}");
+    const QStringList name{QString::fromUtf8("Dr\xc3\xbc" "ck \xf0\x9f\x98\x80")};
+    const QString text = QString::fromUtf8(named);
+    auto encoded = [&text](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom
+                                              : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xef\xbb\xbf" + named << name << QList<gaugeData>{def};
+    const struct
+    {
+        const char *name;
+        QStringConverter::Encoding encoding;
+    } encodings[] = {
+        {"UTF-16 little-endian", QStringConverter::Utf16LE},
+        {"UTF-16 big-endian", QStringConverter::Utf16BE},
+        {"UTF-32 little-endian", QStringConverter::Utf32LE},
+        {"UTF-32 big-endian", QStringConverter::Utf32BE},
+    };
+    for (const auto &encoding : encodings) {
+        QTest::addRow("%s with a byte-order mark", encoding.name)
+            << encoded(encoding.encoding, true) << name << QList<gaugeData>{def};
+        QTest::addRow("%s without a byte-order mark", encoding.name)
+            << encoded(encoding.encoding, false) << name << QList<gaugeData>{def};
+    }
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("older text form in UTF-16")
+        << QByteArray(utf16.encode(oldLine())) << QStringList{QString()}
+        << QList<gaugeData>{oldLineRecord()};
+    QTest::newRow("older text form with a byte-order mark")
+        << "\xef\xbb\xbf" + oldLine().toUtf8() << QStringList{QString()}
         << QList<gaugeData>{oldLineRecord()};
 }
 
