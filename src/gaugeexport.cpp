@@ -52,15 +52,31 @@ QString csvNumber(double value)
     return s;
 }
 
+// A spreadsheet takes a field that starts with one of these for a formula and runs
+// it, so such a name is written behind an apostrophe, which shows it as the text it is.
+bool readsAsFormula(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    switch (name.front().unicode()) {
+    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString csvField(const QString &name)
 {
-    const bool needsQuotes = name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
+    const bool formula = readsAsFormula(name);
+    const bool needsQuotes = formula || name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
                              || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'));
     if (!needsQuotes)
         return name;
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QLatin1Char('"') + (formula ? QLatin1String("'") : QLatin1String()) + quoted
+           + QLatin1Char('"');
 }
 
 QString writeFailureReason(const QFileDevice &device)

@@ -83,6 +83,8 @@ private slots:
     void svgHoldsNoForeignMarkup_data();
     void svgHoldsNoForeignMarkup();
     void svgOfPlainFamiliesUnchanged();
+    void csvNamesNeverFormulas_data();
+    void csvNamesNeverFormulas();
 };
 
 void TestGaugeExport::pngPixelsEqualDirectPaint_data()
@@ -200,6 +202,41 @@ void TestGaugeExport::svgOfPlainFamiliesUnchanged()
     QVERIFY(svg.contains("font-family=\"Sans Serif\""));
     const QString problem = fuzzChecks::svgProblem(layers, 512);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestGaugeExport::csvNamesNeverFormulas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("equals sign") << QStringLiteral("=1+2") << QByteArray("\"'=1+2\"");
+    QTest::newRow("plus sign") << QStringLiteral("+1") << QByteArray("\"'+1\"");
+    QTest::newRow("minus sign") << QStringLiteral("-1") << QByteArray("\"'-1\"");
+    QTest::newRow("at sign") << QStringLiteral("@SUM(A1)") << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("tab") << QStringLiteral("\t=1") << QByteArray("\"'\t=1\"");
+    QTest::newRow("carriage return") << QStringLiteral("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::newRow("formula with quotes and a comma")
+        << QStringLiteral("=HYPERLINK(\"http://x.invalid\",\"a\")")
+        << QByteArray("\"'=HYPERLINK(\"\"http://x.invalid\"\",\"\"a\"\")\"");
+    // Everything else as it always was.
+    QTest::newRow("formula sign later on") << QStringLiteral("a=1") << QByteArray("a=1");
+    QTest::newRow("blank before the sign") << QStringLiteral(" =1") << QByteArray(" =1");
+    QTest::newRow("line feed first") << QStringLiteral("\n=1") << QByteArray("\"\n=1\"");
+    QTest::newRow("apostrophe first") << QStringLiteral("'=1") << QByteArray("'=1");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("comma") << QStringLiteral("a,b") << QByteArray("\"a,b\"");
+}
+
+// A name that a spreadsheet would take for a formula gets an apostrophe inside its
+// quotes, on every line of its layer.
+void TestGaugeExport::csvNamesNeverFormulas()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, field);
+    const QByteArray csv = gaugeExport::keyframesCsv({{name, gaugeData()}});
+    QByteArray expected = "Layer,Tick,Angle\r";
+    for (const char *tick : {",0,0\r", ",1,30\r", ",2,60\r", ",3,90\r", ",4,120\r"})
+        expected += field + tick;
+    QCOMPARE(csv, expected);
 }
 
 QTEST_MAIN(TestGaugeExport)

@@ -656,6 +656,10 @@ void TestWindowExport::csvQuoting_data()
     QTest::newRow("carriage return") << "two\rlines" << QByteArray("\"two\rlines\"");
     QTest::newRow("non-ASCII, UTF-8") << QString::fromUtf8("Öltemperatur °C")
                                       << QString::fromUtf8("Öltemperatur °C").toUtf8();
+    // A spreadsheet would run these as formulas.
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x.invalid\",\"a\")"
+                             << QByteArray("\"'=HYPERLINK(\"\"http://x.invalid\"\",\"\"a\"\")\"");
+    QTest::newRow("at sign") << "@SUM(A1:A9)" << QByteArray("\"'@SUM(A1:A9)\"");
 }
 
 void TestWindowExport::csvQuoting()
