@@ -10,9 +10,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool gaugeData::operator==(const gaugeData &o) const
 {
@@ -475,13 +481,73 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
     return true;
 }
 
+namespace {
+
+// What a file that is no plain file is, for the reason a refusal gives.
+QString kindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QObject::tr("It is a named pipe, not a file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QObject::tr("It is a device, not a file.");
+    if (S_ISSOCK(mode))
+        return QObject::tr("It is a socket, not a file.");
+    if (S_ISDIR(mode))
+        return QObject::tr("It is a folder, not a file.");
+    return QObject::tr("It is not a regular file.");
+}
+
+// Why a file could not be opened: what is there, when that is no file (a folder, a
+// socket), else the system's own words.
+QString whyNotOpened(const QString &path, const QString &systemReason)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return kindOfFile(status.st_mode);
+    return systemReason;
+}
+
+// Opens a plain file for reading, and refuses anything else at once. It is opened
+// without waiting, so that a named pipe cannot hold the open up, and what was opened
+// is what is checked, so that nothing can be swapped in between.
+bool openRegularFile(const QString &path, QFile *file, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = whyNotOpened(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = kindOfFile(status.st_mode);
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 gaugeFile::ReadStatus gaugeFile::readFile(const QString &path, QList<gaugeLayer> *layers,
-                                          QString *error)
+                                          QString *error, Sources sources)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString openError;
+    const bool opened = sources == Sources::RegularFilesOnly
+                            ? openRegularFile(path, &file, &openError)
+                            : file.open(QIODevice::ReadOnly);
+    if (!opened) {
         if (error)
-            *error = file.errorString();
+            *error = sources == Sources::RegularFilesOnly ? openError
+                                                          : whyNotOpened(path, file.errorString());
         return ReadStatus::CannotOpen;
     }
     // A device or a pipe tells no size, so up to one byte beyond the limit is read to

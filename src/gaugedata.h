@@ -72,7 +72,12 @@ inline constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 // Why a gauge file on disk gave no layers: it could not be opened, or what it holds
 // is no gauge (or more than any gauge). The reason goes to error either way.
 enum class ReadStatus { Read, CannotOpen, NotAGauge };
-ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr);
+// Which files are read at all. Opening a named pipe waits for a writer, and a device
+// may never end, so where a person picks files in a dialog only plain files are read;
+// the command line may read from a pipe as it is asked to.
+enum class Sources { RegularFilesOnly, AnyFile };
+ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr,
+                    Sources sources = Sources::AnyFile);
 }
 
 #endif // GAUGEDATA_H

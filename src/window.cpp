@@ -743,7 +743,7 @@ void Window::loadGaugeFile(const QString &path)
 bool Window::readGaugeFile(const QString &path, QList<gaugeLayer> *loaded)
 {
     QString error;
-    switch (gaugeFile::readFile(path, loaded, &error)) {
+    switch (gaugeFile::readFile(path, loaded, &error, gaugeFile::Sources::RegularFilesOnly)) {
     case gaugeFile::ReadStatus::CannotOpen:
         showUnableToOpen(this, error);
         return false;

@@ -186,6 +186,7 @@ private slots:
     void fuzzedOptions();
     void unreadableGauge_data();
     void unreadableGauge();
+    void readsFromAPipe();
     void unwritableOutput_data();
     void unwritableOutput();
 
@@ -446,6 +447,7 @@ void tst_Render::unreadableGauge_data()
     QTest::newRow("broken document") << QByteArray("{\"format\": \"tollenbrix.gauge\",")
                                      << "Unable to load gauge";
     QTest::newRow("empty") << QByteArray() << "Unable to load gauge";
+    QTest::newRow("49 commas of words") << QByteArray("word, ").repeated(49) << "Unable to load gauge";
     // A gauge in every other respect, so only its size can refuse it.
     QByteArray oversized = gaugeFile::write({{QStringLiteral("Big"), gaugeData()}});
     oversized.append(gaugeFile::maxFileSize + 1 - oversized.size(), ' ');
@@ -481,6 +483,22 @@ void tst_Render::unreadableGauge()
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("tollenbrix-render: %1 %2: %3\n").arg(windowTitle, gauge, reason));
     QVERIFY(!QFile::exists(output));
+}
+
+// Unlike the window's Load, the command reads a gauge from a pipe, as a build
+// pipeline hands it over.
+void tst_Render::readsFromAPipe()
+{
+    const QByteArray gauge = gaugeFile::write({{QStringLiteral("Piped"), gaugeData()}});
+    QProcess process;
+    process.start(renderProgram, {"-f", "csv", "-o", "-", "/dev/stdin"});
+    QVERIFY(process.waitForStarted());
+    QCOMPARE(process.write(gauge), gauge.size());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), gaugeExport::keyframesCsv({{"Piped", gaugeData()}}));
 }
 
 void tst_Render::unwritableOutput_data()

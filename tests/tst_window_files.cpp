@@ -11,10 +11,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace testHelpers;
 
@@ -88,6 +91,8 @@ private slots:
     void loadCancelledChangesNothing();
     void loadFailures_data();
     void loadFailures();
+    void loadOnlyPlainFiles_data();
+    void loadOnlyPlainFiles();
 
     void presetsListed();
     void presetsWithoutFolder();
@@ -453,6 +458,43 @@ void tst_WindowFiles::loadFailures()
     QCOMPARE(warning.title, QStringLiteral("Unable to load gauge"));
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QCOMPARE(warning.text, "broken.gauge could not be read.\n\n" + reason);
+    QCOMPARE(layerNames(), QStringList{"Layer 1"});
+    QVERIFY(preview()->layers.at(0).isDefault());
+}
+
+void tst_WindowFiles::loadOnlyPlainFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe, not a file.";
+    QTest::newRow("device") << "/dev/zero" << "It is a device, not a file.";
+    QTest::newRow("socket") << "socket" << "It is a socket, not a file.";
+}
+
+// A named pipe, which no one writes to, would hold the window up for good, and a
+// device may never end: Load refuses them at once and changes nothing.
+void tst_WindowFiles::loadOnlyPlainFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QString path = kind;
+    QLocalServer server;
+    if (kind == QLatin1String("fifo")) {
+        path = temp->filePath("pipe.gauge");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("socket")) {
+        path = temp->filePath("socket.gauge");
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(server.listen(path));
+    }
+    MessageSeen message;
+    answerNextMessageBox(&message, "OK");
+    loadThroughDialog(path);
+
+    QVERIFY(message.shown);
+    QCOMPARE(message.title, QStringLiteral("Unable to open file"));
+    QCOMPARE(message.text, reason);
     QCOMPARE(layerNames(), QStringList{"Layer 1"});
     QVERIFY(preview()->layers.at(0).isDefault());
 }
