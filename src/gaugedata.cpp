@@ -461,12 +461,26 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
         const QJsonArray array = document.object().value(QLatin1String("layers")).toArray();
         if (array.isEmpty())
             return fail(QObject::tr("The file contains no layers."));
+        if (array.size() > maxLayers)
+            return fail(QObject::tr("The file holds %1 layers; a gauge may have at most %2.")
+                            .arg(array.size())
+                            .arg(maxLayers));
 
+        layers->reserve(array.size());
         for (const QJsonValue &element : array) {
             const QJsonObject object = element.toObject();
             gaugeLayer layer;
-            layer.data.fromJson(object);
             layer.name = object.value(QLatin1String("name")).toString();
+            if (layer.name.size() > maxNameLength) {
+                const qsizetype number = layers->size() + 1;
+                layers->clear();
+                return fail(QObject::tr("Layer %1 has a name of %2 characters; a layer's name "
+                                        "may have at most %3.")
+                                .arg(number)
+                                .arg(layer.name.size())
+                                .arg(maxNameLength));
+            }
+            layer.data.fromJson(object);
             layers->append(layer);
         }
         return true;

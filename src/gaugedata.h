@@ -64,6 +64,13 @@ namespace gaugeFile {
 QByteArray write(const QList<gaugeLayer> &layers);
 bool read(const QByteArray &data, QList<gaugeLayer> *layers, QString *error = nullptr);
 
+// The most layers a gauge may have and the longest name a layer may have. Real gauges
+// stay far below both; a file beyond them is refused, since every layer costs the
+// window memory and time on every edit, and a name is repeated on every line of the
+// keyframes.
+inline constexpr int maxLayers = 1000;
+inline constexpr int maxNameLength = 1000;
+
 // The largest gauge file read. A layer takes under 3 KB, so this holds well over a
 // thousand; anything larger (a picture or a disk image named .gauge, a device) is
 // refused before it is read into memory.

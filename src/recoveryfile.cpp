@@ -162,6 +162,13 @@ void RecoveryWriter::write(const QByteArray &bytes)
     worker.start([this, bytes] { lastWriteKept = file.write(bytes); });
 }
 
+void RecoveryWriter::write(const QList<gaugeLayer> &layers)
+{
+    // Writing a layer only reads what its font was asked for, which drawing on the
+    // window's thread never changes, so the layers can be shared with it.
+    worker.start([this, layers] { lastWriteKept = file.write(gaugeFile::write(layers)); });
+}
+
 void RecoveryWriter::discard()
 {
     worker.start([this] {

@@ -1,7 +1,10 @@
 #ifndef RECOVERYFILE_H
 #define RECOVERYFILE_H
 
+#include "gaugedata.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QLockFile>
 #include <QString>
 #include <QThreadPool>
@@ -56,6 +59,9 @@ public:
     RecoveryWriter &operator=(const RecoveryWriter &) = delete;
 
     void write(const QByteArray &bytes);
+    // The gauge file of the layers is made on the writer's thread too, so that even a
+    // large gauge costs the window no more than a shared copy of its list.
+    void write(const QList<gaugeLayer> &layers);
     void discard();
     // Waits for everything asked for; true when the copy then holds the last bytes
     // written, or was discarded.

@@ -436,7 +436,8 @@ void Window::layerRenamed(QListWidgetItem *item)
     beginStep();
     // Our own changes to the item must not come back here.
     const bool wasBlocked = layerList->blockSignals(true);
-    const QString name = item->text().trimmed();
+    // A name beyond what a gauge file holds is cut to it, so that the gauge saves.
+    const QString name = item->text().trimmed().left(gaugeFile::maxNameLength);
     if (!name.isEmpty())
         setLayerItemName(item, name);
     else
@@ -454,9 +455,17 @@ void Window::layerChanged(QListWidgetItem *current, QListWidgetItem *previous)
 
 void Window::addLayer()
 {
+    // A gauge file holds no more, so a gauge with more could not be saved.
+    if (layerList->count() >= gaugeFile::maxLayers) {
+        QMessageBox::information(this, tr("Add Layer"),
+                                 tr("A gauge may have at most %1 layers.").arg(gaugeFile::maxLayers),
+                                 QMessageBox::Ok);
+        return;
+    }
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("New Layer"), tr("Layer name:"),
-                                               QLineEdit::Normal, QString(), &accepted);
+    const QString typed = QInputDialog::getText(this, tr("New Layer"), tr("Layer name:"),
+                                                QLineEdit::Normal, QString(), &accepted);
+    const QString name = typed.left(gaugeFile::maxNameLength);
     if (!accepted || name.trimmed().isEmpty())
         return;
     beginStep();
@@ -786,6 +795,18 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
             return false;
     }
 
+    const qsizetype replaced = overwrite && layerList->currentRow() >= 0 ? 1 : 0;
+    const qsizetype total = layerList->count() - replaced + loaded.size();
+    if (total > gaugeFile::maxLayers) {
+        QMessageBox::information(this, tr("Load Gauge"),
+                                 tr("With the loaded layers the gauge would have %1 layers; a "
+                                    "gauge may have at most %2.")
+                                     .arg(total)
+                                     .arg(gaugeFile::maxLayers),
+                                 QMessageBox::Ok);
+        return false;
+    }
+
     // Whichever answer the question got, the whole load is one step.
     beginStep();
     // The rows change below; the layer that ends up current is loaded once at the end
@@ -1029,7 +1050,7 @@ void Window::updateRecoveryCopy()
     if (changesDiscarded || !isGaugeModified())
         recoveryCopy.discard();
     else
-        recoveryCopy.write(gaugeFile::write(collectLayers()));
+        recoveryCopy.write(collectLayers());
 }
 
 void Window::offerRecovery()

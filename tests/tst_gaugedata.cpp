@@ -229,6 +229,8 @@ private slots:
     void familySettlesAsTheToolkitReadsIt();
     void familyOfManyQuotes_data();
     void familyOfManyQuotes();
+    void documentLimits_data();
+    void documentLimits();
 };
 
 void tst_gaugedata::defaults()
@@ -1301,6 +1303,66 @@ void tst_gaugedata::familyOfManyQuotes()
     QVERIFY2(gaugeFile::read(bytes, &layers, &error), qPrintable(error));
     QCOMPARE(layers.size(), 1);
     QCOMPARE(layers.first().data.tickFont.family(), settled);
+}
+
+void tst_gaugedata::documentLimits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");  // empty: accepted
+
+    auto layers = [](int count, const QByteArray &layer) {
+        QByteArray list = "{\"layers\":[" + layer;
+        for (int i = 1; i < count; ++i)
+            list += ',' + layer;
+        return list + "]}";
+    };
+    const int most = gaugeFile::maxLayers;
+    QTest::newRow("as many layers as a gauge may have") << layers(most, "{}") << QString();
+    QTest::newRow("one layer more")
+        << layers(most + 1, "{}")
+        << QStringLiteral("The file holds 1001 layers; a gauge may have at most 1000.");
+    // The largest file that fits: over a million layers.
+    const int fill = int(gaugeFile::maxFileSize / 3) - 10;
+    QTest::newRow("a file full of empty layers")
+        << layers(fill, "{}")
+        << QStringLiteral("The file holds %1 layers; a gauge may have at most 1000.").arg(fill);
+
+    const QByteArray longest(gaugeFile::maxNameLength, 'n');
+    QTest::newRow("the longest name a layer may have")
+        << layers(3, "{\"name\":\"" + longest + "\"}") << QString();
+    QTest::newRow("a name one character longer")
+        << "{\"layers\":[{},{\"name\":\"" + longest + "x\"}]}"
+        << QStringLiteral("Layer 2 has a name of 1001 characters; a layer's name may have at most "
+                          "1000.");
+    QTest::newRow("a name that fills the file")
+        << "{\"layers\":[{\"name\":\"" + QByteArray(int(gaugeFile::maxFileSize) - 40, 'n') + "\"}]}"
+        << QStringLiteral("Layer 1 has a name of %1 characters; a layer's name may have at most "
+                          "1000.")
+               .arg(gaugeFile::maxFileSize - 40);
+    QTest::newRow("a name of characters outside the first plane")
+        << "{\"layers\":[{\"name\":\"" + QByteArray("\xf0\x9f\x98\x80").repeated(501) + "\"}]}"
+        << QStringLiteral("Layer 1 has a name of 1002 characters; a layer's name may have at most "
+                          "1000.");
+}
+
+// However many layers a file holds and however long their names, it is read or
+// refused with the reason, and then nothing of it is kept.
+void tst_gaugedata::documentLimits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QVERIFY(bytes.size() <= gaugeFile::maxFileSize);
+    QList<gaugeLayer> layers;
+    QString error;
+    const bool read = gaugeFile::read(bytes, &layers, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(!layers.isEmpty());
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(error, refusal);
+        QVERIFY(layers.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_gaugedata)

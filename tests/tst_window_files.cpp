@@ -93,6 +93,7 @@ private slots:
     void loadFailures();
     void loadOnlyPlainFiles_data();
     void loadOnlyPlainFiles();
+    void layerLimits();
 
     void presetsListed();
     void presetsWithoutFolder();
@@ -497,6 +498,55 @@ void tst_WindowFiles::loadOnlyPlainFiles()
     QCOMPARE(message.text, reason);
     QCOMPARE(layerNames(), QStringList{"Layer 1"});
     QVERIFY(preview()->layers.at(0).isDefault());
+}
+
+// The window never makes a gauge that its own file could not hold: no layer beyond
+// the most a file may have, by Add Layer or by Load, and no longer name.
+void tst_WindowFiles::layerLimits()
+{
+    QList<gaugeLayer> many;
+    for (int i = 0; i < gaugeFile::maxLayers; ++i)
+        many.append(namedLayer(QStringLiteral("L%1").arg(i), i));
+    const QString path = temp->filePath("many.gauge");
+    writeFile(path, gaugeFile::write(many));
+    loadThroughDialog(path);
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+
+    MessageSeen refusal;
+    answerNextMessageBox(&refusal, "OK");
+    control<QPushButton>("AddLayerButton")->click();
+    QVERIFY(refusal.shown);
+    QCOMPARE(refusal.title, QStringLiteral("Add Layer"));
+    QCOMPARE(refusal.text, QStringLiteral("A gauge may have at most 1000 layers."));
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+
+    makeCurrentLayerModified();
+    const QString two = temp->filePath("two.gauge");
+    writeFile(two, gaugeFile::write({namedLayer("A", 1), namedLayer("B", 2)}));
+    MessageSeen question;
+    MessageSeen tooMany;
+    onNextModal([&question, &tooMany](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        question = readMessageBox(box);
+        // The refusal comes once the question is answered.
+        answerNextMessageBox(&tooMany, "OK");
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QLatin1String("Add As New Layers"))
+                button->click();
+        }
+    }, 10000, [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+    loadThroughDialog(two);
+    QVERIFY(question.shown);
+    QVERIFY(tooMany.shown);
+    QCOMPARE(tooMany.title, QStringLiteral("Load Gauge"));
+    QCOMPARE(tooMany.text, QStringLiteral("With the loaded layers the gauge would have 1002 "
+                                          "layers; a gauge may have at most 1000."));
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+    QCOMPARE(preview()->layers.size(), gaugeFile::maxLayers);
+
+    QListWidgetItem *item = layerList()->item(3);
+    item->setText(QString(gaugeFile::maxNameLength + 50, QLatin1Char('n')));
+    QCOMPARE(item->text(), QString(gaugeFile::maxNameLength, QLatin1Char('n')));
 }
 
 void tst_WindowFiles::presetsListed()
