@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <cmath>
@@ -132,6 +133,74 @@ QList<gaugeData> withFamiliesForSvg(const QList<gaugeData> &layers)
             drawn[i].tickFont.setFamilies({escaped});
     }
     return drawn;
+}
+
+// Passes what an export writes on to the device it goes to: a short write is carried
+// on, the first failure is kept (the SVG generator's text stream takes a failed write
+// for a done one) and ends the drawing, and nothing beyond the largest export gets
+// through.
+class ExportSink : public QIODevice
+{
+public:
+    explicit ExportSink(QIODevice &target)
+        : target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool failed() const { return stop.load(); }
+    QString failure() const { return reason; }
+    // Turns true once writing has failed, so that the rest need not be made.
+    const std::atomic_bool *stopFlag() const { return &stop; }
+
+    bool writeWhole(const QByteArray &bytes) { return write(bytes) == bytes.size(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (failed())
+            return -1;
+        if (length > gaugeExport::maxExportSize - total) {
+            failWith(tr("The export would be larger than 1 GiB, the most an export may hold."));
+            return -1;
+        }
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 count = target.write(data + done, length - done);
+            if (count <= 0) {
+                const auto *file = qobject_cast<const QFileDevice *>(&target);
+                failWith(file ? writeFailureReason(*file)
+                              : tr("The file could not be written completely."));
+                return -1;
+            }
+            done += count;
+        }
+        total += length;
+        return length;
+    }
+
+private:
+    void failWith(const QString &why)
+    {
+        reason = why;
+        stop.store(true);
+    }
+
+    QIODevice &target;
+    QString reason;
+    qint64 total = 0;
+    std::atomic_bool stop{false};
+};
+
+// Runs a streaming export into memory, for callers that want the bytes.
+template <typename Write>
+QByteArray inMemory(Write write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return write(buffer) ? buffer.data() : QByteArray();
 }
 
 // ---- PNG ----------------------------------------------------------------------
@@ -290,54 +359,90 @@ void appendBigEndian(QByteArray &bytes, quint32 value)
     bytes.append(b, 4);
 }
 
-void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+QByteArray bigEndian(quint32 value)
 {
-    appendBigEndian(png, quint32(data.size()));
+    QByteArray bytes;
+    appendBigEndian(bytes, value);
+    return bytes;
+}
+
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray png = bigEndian(quint32(data.size()));
     const qsizetype start = png.size();
     png.append(type, 4);
     png.append(data);
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(png.constData() + start),
                             uInt(png.size() - start));
     appendBigEndian(png, quint32(crc));
+    return png;
 }
 
-// An 8-bit RGBA PNG: signature, header, the joined bands as image data, end.
-QByteArray joinPng(int size, const std::vector<PngBand> &bands)
+// An 8-bit RGBA PNG: signature, header, the joined bands as one image data chunk, end.
+// Each band's piece goes out as soon as the chunk's length is known, and is dropped.
+bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands)
 {
-    QByteArray stream;
-    stream.append("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    const QByteArray zlibHeader("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    quint64 streamLength = zlibHeader.size() + 4;
     uLong adler = 1;
     for (const PngBand &band : bands) {
         if (!band.painted || !band.compressed)
-            return QByteArray();
-        stream.append(band.deflated);
+            return false;
+        streamLength += quint64(band.deflated.size());
         adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
     }
-    appendBigEndian(stream, quint32(adler));
+    if (streamLength > 0x7fffffffu)  // the most one chunk holds
+        return false;
 
     QByteArray header;
     appendBigEndian(header, quint32(size));
     appendBigEndian(header, quint32(size));
     header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(stream.size() + 64);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", stream);
-    appendChunk(png, "IEND", QByteArray());
-    return png;
+    if (!out.writeWhole(QByteArray("\x89PNG\r\n\x1a\n", 8)) || !out.writeWhole(chunk("IHDR", header)))
+        return false;
+    const QByteArray start = "IDAT" + zlibHeader;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(start.constData()), uInt(start.size()));
+    if (!out.writeWhole(bigEndian(quint32(streamLength))) || !out.writeWhole(start))
+        return false;
+    for (PngBand &band : bands) {
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(band.deflated.constData()),
+                    uInt(band.deflated.size()));
+        if (!out.writeWhole(band.deflated))
+            return false;
+        band.deflated = QByteArray();
+    }
+    const QByteArray check = bigEndian(quint32(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(check.constData()), uInt(check.size()));
+    return out.writeWhole(check) && out.writeWhole(bigEndian(quint32(crc)))
+           && out.writeWhole(chunk("IEND", QByteArray()));
 }
 
 } // namespace
 
 QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error)
 {
+    return inMemory([&](QIODevice &device) { return writeSvg(device, layers, size, error); });
+}
+
+QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error)
+{
+    return inMemory([&](QIODevice &device) { return writePng(device, layers, size, error); });
+}
+
+QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers)
+{
+    return inMemory([&](QIODevice &device) { return writeKeyframesCsv(device, layers); });
+}
+
+bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
+                           QString *error)
+{
     // The generator writes through a text stream that takes a short write for a
-    // complete one, so the drawing is made in memory and written with one checked write.
-    QBuffer drawing;
-    drawing.open(QIODevice::WriteOnly);
+    // complete one, so it writes into a sink that keeps every failure.
+    ExportSink sink(device);
     QSvgGenerator generator;
-    generator.setOutputDevice(&drawing);
+    generator.setOutputDevice(&sink);
     generator.setSize(QSize(size, size));
     generator.setViewBox(QRect(0, 0, size, size));
     generator.setResolution(96);
@@ -345,25 +450,24 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
     generator.setDescription(tr("A gauge generated in Tollenbrix 2Saved to SVG."));
 
     QPainter painter;
-    if (!painter.begin(&generator)) {
-        fail(error, tr("The SVG drawing could not be started."));
-        return QByteArray();
-    }
-    RenderArea::paintLayers(painter, withFamiliesForSvg(layers), size);
+    if (!painter.begin(&generator))
+        return fail(error, tr("The SVG drawing could not be started."));
+    RenderArea::paintLayers(painter, withFamiliesForSvg(layers), size, sink.stopFlag());
     painter.end();
-    return drawing.data();
+    if (sink.failed())
+        return fail(error, sink.failure());
+    return true;
 }
 
-QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error)
+bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
+                           QString *error)
 {
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
     const int bandCount = pngBandCount(size);
-    if (size < 1 || bandCount < 1) {
-        fail(error, tr("The image could not be drawn."));
-        return QByteArray();
-    }
+    if (size < 1 || bandCount < 1)
+        return fail(error, tr("The image could not be drawn."));
     // Each band is drawn, filtered and compressed on its own, side by side, into a
     // piece of one zlib stream; the pieces are joined in order.
     std::vector<PngBand> bands(bandCount);
@@ -407,24 +511,43 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         threads.emplace_back(drawBand, std::ref(band));
     for (std::thread &thread : threads)
         thread.join();
-    QByteArray encoded = joinPng(size, bands);
-    if (encoded.isEmpty())
-        fail(error, tr("The image could not be drawn."));
-    return encoded;
+    ExportSink sink(device);
+    if (!writeJoinedPng(sink, size, bands))
+        return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
+    return true;
 }
 
-QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers)
+bool gaugeExport::writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &layers,
+                                    QString *error)
 {
+    ExportSink sink(device);
     const QLatin1Char endOfLine('\r');
-    QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
+    const QByteArray header = (QStringLiteral("Layer,Tick,Angle") + endOfLine).toUtf8();
+    // A name is repeated on every line of its layer, so a table can far outgrow its
+    // gauge; one that would exceed the largest export even in its shortest lines is
+    // refused before anything is written.
+    qint64 shortest = header.size();
+    for (const gaugeLayer &layer : layers)
+        shortest += qint64(RenderArea::layerKeyframes(layer.data).size())
+                    * (csvField(layer.name).toUtf8().size() + 5);
+    if (shortest > maxExportSize)
+        return fail(error, tr("The export would be larger than 1 GiB, the most an export may hold."));
+
+    sink.writeWhole(header);
     for (const gaugeLayer &layer : layers) {
+        if (sink.failed())
+            break;
         const QString name = csvField(layer.name);
         const QList<QPointF> keyframes = RenderArea::layerKeyframes(layer.data);
+        QString text;
         for (const QPointF &keyframe : keyframes)
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
                     + csvNumber(keyframe.y()) + endOfLine;
+        sink.writeWhole(text.toUtf8());
     }
-    return text.toUtf8();
+    if (sink.failed())
+        return fail(error, sink.failure());
+    return true;
 }
 
 bool gaugeExport::writeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -436,6 +559,20 @@ bool gaugeExport::writeFile(const QString &path, const QByteArray &bytes, QStrin
         return fail(error, file.errorString());
     if (!writeAll(file, bytes, error))
         return false;
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+bool gaugeExport::writeFile(const QString &path, const Producer &produce, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, file.errorString());
+    if (!produce(file, error)) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         return fail(error, file.errorString());
     return true;

@@ -64,29 +64,30 @@ void drawAsThePreview(const QList<gaugeData> &layers)
     RenderArea::paintLayers(painter, layers, previewSize);
 }
 
-QByteArray exportBytes(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
-                       QString *error)
+// Writes the export into a device as it is made.
+bool writeExport(QIODevice &device, const renderCommand::Request &request,
+                 const QList<gaugeLayer> &layers, QString *error)
 {
     if (request.format == renderCommand::Format::Csv)
-        return gaugeExport::keyframesCsv(layers);
+        return gaugeExport::writeKeyframesCsv(device, layers, error);
     QList<gaugeData> drawn;
     drawn.reserve(layers.size());
     for (const gaugeLayer &layer : layers)
         drawn.append(layer.data);
     if (request.format == renderCommand::Format::Svg)
-        return gaugeExport::svg(drawn, request.size, error);
+        return gaugeExport::writeSvg(device, drawn, request.size, error);
     drawAsThePreview(drawn);
-    return gaugeExport::png(drawn, request.size, error);
+    return gaugeExport::writePng(device, drawn, request.size, error);
 }
 
-bool writeStandardOutput(const QByteArray &bytes, QString *error)
+bool writeStandardOutput(const gaugeExport::Producer &produce, QString *error)
 {
     QFile output;
     if (!output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = output.errorString();
         return false;
     }
-    return gaugeExport::writeAll(output, bytes, error);
+    return produce(output, error);
 }
 
 } // namespace
@@ -192,12 +193,13 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
     }
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
 
-    const QByteArray bytes = exportBytes(request, layers, &reason);
+    const gaugeExport::Producer produce = [&request, &layers](QIODevice &device, QString *why) {
+        return writeExport(device, request, layers, why);
+    };
     const bool toStandardOutput = request.outputPath == QLatin1String("-");
-    const bool written = !bytes.isEmpty()
-                         && (toStandardOutput ? writeStandardOutput(bytes, &reason)
-                                              : gaugeExport::writeFile(request.outputPath, bytes,
-                                                                       &reason));
+    const bool written = toStandardOutput
+                             ? writeStandardOutput(produce, &reason)
+                             : gaugeExport::writeFile(request.outputPath, produce, &reason);
     if (!written) {
         *error = tr("Unable to write %1: %2")
                      .arg(toStandardOutput ? tr("standard output") : request.outputPath, reason);

@@ -1108,9 +1108,12 @@ void Window::saveSVG()
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
         return;
+    const QList<gaugeData> layers = renderArea->layers;
+    const int size = pngSizeSpinBox->value();
     QString error;
-    const QByteArray drawing = gaugeExport::svg(renderArea->layers, pngSizeSpinBox->value(), &error);
-    if (drawing.isEmpty() || !gaugeExport::writeFile(fileName, drawing, &error))
+    if (!gaugeExport::writeFile(fileName, [&](QIODevice &file, QString *why) {
+            return gaugeExport::writeSvg(file, layers, size, why);
+        }, &error))
         showUnableToOpen(this, error);
 }
 
@@ -1121,9 +1124,12 @@ void Window::savePNG()
                                              QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
+    const QList<gaugeData> layers = renderArea->layers;
+    const int size = pngSizeSpinBox->value();
     QString error;
-    const QByteArray image = gaugeExport::png(renderArea->layers, pngSizeSpinBox->value(), &error);
-    if (image.isEmpty() || !gaugeExport::writeFile(fileName, image, &error))
+    if (!gaugeExport::writeFile(fileName, [&](QIODevice &file, QString *why) {
+            return gaugeExport::writePng(file, layers, size, why);
+        }, &error))
         showUnableToOpen(this, error);
 }
 
@@ -1134,8 +1140,11 @@ void Window::saveKeyframes()
                                              QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
+    const QList<gaugeLayer> layers = collectLayers();
     QString error;
-    if (!gaugeExport::writeFile(fileName, gaugeExport::keyframesCsv(collectLayers()), &error))
+    if (!gaugeExport::writeFile(fileName, [&](QIODevice &file, QString *why) {
+            return gaugeExport::writeKeyframesCsv(file, layers, why);
+        }, &error))
         showUnableToOpen(this, error);
 }
 

@@ -8,6 +8,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
+
 using namespace testHelpers;
 
 namespace {
@@ -85,6 +88,11 @@ private slots:
     void svgOfPlainFamiliesUnchanged();
     void csvNamesNeverFormulas_data();
     void csvNamesNeverFormulas();
+    void exportsStream_data();
+    void exportsStream();
+    void exportIntoFailingDevice_data();
+    void exportIntoFailingDevice();
+    void csvBeyondTheLargestExport();
 };
 
 void TestGaugeExport::pngPixelsEqualDirectPaint_data()
@@ -237,6 +245,139 @@ void TestGaugeExport::csvNamesNeverFormulas()
     for (const char *tick : {",0,0\r", ",1,30\r", ",2,60\r", ",3,90\r", ",4,120\r"})
         expected += field + tick;
     QCOMPARE(csv, expected);
+}
+
+namespace {
+
+// A device that takes what is written as it comes, and may stop taking it.
+class RecordingDevice : public QIODevice
+{
+public:
+    explicit RecordingDevice(qint64 capacity = std::numeric_limits<qint64>::max())
+        : capacity(capacity)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    QByteArray bytes;
+    qint64 largestWrite = 0;
+    int writes = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (bytes.size() >= capacity) {
+            setErrorString(QStringLiteral("The device is full."));
+            return -1;
+        }
+        // Now and then a short write, as a pipe or a full disk gives.
+        const qint64 taken = std::min({length, capacity - bytes.size(), qint64(40000)});
+        bytes.append(data, taken);
+        largestWrite = std::max(largestWrite, taken);
+        ++writes;
+        return taken;
+    }
+
+private:
+    qint64 capacity;
+};
+
+// Many layers of many ticks with labels: an export of some megabytes.
+QList<gaugeData> largeGauge()
+{
+    QList<gaugeData> layers;
+    for (int i = 0; i < 40; ++i) {
+        gaugeData d;
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 5;
+        d.startAngle = i;
+        layers.append(d);
+    }
+    return layers;
+}
+
+} // namespace
+
+void TestGaugeExport::exportsStream_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("svg") << "svg";
+    QTest::newRow("png") << "png";
+    QTest::newRow("csv") << "csv";
+}
+
+// Written into a device, an export goes out in pieces as it is made, and the pieces
+// are exactly the file made in memory.
+void TestGaugeExport::exportsStream()
+{
+    QFETCH(QString, format);
+    const QList<gaugeData> layers = largeGauge();
+    QList<gaugeLayer> named;
+    for (const gaugeData &d : layers)
+        named.append({QStringLiteral("A layer with a long name, to make long lines"), d});
+    RecordingDevice device;
+    QString error;
+    bool written = false;
+    QByteArray whole;
+    if (format == QLatin1String("svg")) {
+        written = gaugeExport::writeSvg(device, layers, 512, &error);
+        whole = gaugeExport::svg(layers, 512);
+    } else if (format == QLatin1String("png")) {
+        written = gaugeExport::writePng(device, layers, 512, &error);
+        whole = gaugeExport::png(layers, 512);
+    } else {
+        written = gaugeExport::writeKeyframesCsv(device, named, &error);
+        whole = gaugeExport::keyframesCsv(named);
+    }
+    QVERIFY2(written, qPrintable(error));
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(device.bytes, whole);
+    QVERIFY2(device.writes > 3, qPrintable(QString::number(device.writes)));
+    if (format != QLatin1String("png"))  // a PNG's image data is one chunk
+        QVERIFY(device.largestWrite < whole.size() / 4);
+}
+
+// A device that stops taking bytes ends the export with its reason.
+void TestGaugeExport::exportIntoFailingDevice_data()
+{
+    exportsStream_data();
+}
+
+void TestGaugeExport::exportIntoFailingDevice()
+{
+    QFETCH(QString, format);
+    RecordingDevice device(100000);
+    QString error;
+    bool written = true;
+    if (format == QLatin1String("svg"))
+        written = gaugeExport::writeSvg(device, largeGauge(), 512, &error);
+    else if (format == QLatin1String("png"))
+        written = gaugeExport::writePng(device, largeGauge(), 4096, &error);
+    else
+        written = gaugeExport::writeKeyframesCsv(
+            device, QList<gaugeLayer>(400, {QString(200, QLatin1Char('n')), largeGauge().first()}),
+            &error);
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("The file could not be written completely."));
+    QCOMPARE(device.bytes.size(), 100000);
+}
+
+// A keyframe table that would exceed the largest export, from a gauge of the most
+// layers, with the longest names and the most ticks, is refused before anything is
+// written.
+void TestGaugeExport::csvBeyondTheLargestExport()
+{
+    gaugeData d;
+    d.divisionCount[0] = drawingBounds::maxPrimaryDivisions;
+    const QList<gaugeLayer> layers(gaugeFile::maxLayers,
+                                   {QString(gaugeFile::maxNameLength, QLatin1Char('n')), d});
+    RecordingDevice device;
+    QString error;
+    QVERIFY(!gaugeExport::writeKeyframesCsv(device, layers, &error));
+    QCOMPARE(error, QStringLiteral("The export would be larger than 1 GiB, the most an export "
+                                   "may hold."));
+    QCOMPARE(device.bytes.size(), 0);
 }
 
 QTEST_MAIN(TestGaugeExport)
