@@ -288,6 +288,52 @@ Paired timePreviewAgainstFloor(int rounds, const QList<gaugeData> &layers, int s
     return {fromList(ours), fromList(floor), ratios[ratios.size() / 2]};
 }
 
+// Two gauges painted into the preview in turns: a's paint time over b's, the median
+// of the rounds' ratios.
+Paired timePreviewAgainst(int rounds, const QList<gaugeData> &a, const QList<gaugeData> &b)
+{
+    QImage image = previewSurface(512);
+    auto paintInto = [&image](const QList<gaugeData> &layers) {
+        const double start = threadMilliseconds();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        gaugePainter::paint(painter, layers, 512);
+        painter.end();
+        return threadMilliseconds() - start;
+    };
+    paintInto(a);
+    paintInto(b);
+    std::vector<double> first, second, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double x, y;
+        if (r % 2 == 0) {
+            x = paintInto(a);
+            y = paintInto(b);
+        } else {
+            y = paintInto(b);
+            x = paintInto(a);
+        }
+        first.push_back(x);
+        second.push_back(y);
+        ratios.push_back(x / y);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {fromList(first), fromList(second), ratios[ratios.size() / 2]};
+}
+
+// The same layers with their ticks placed by a value scale of the given mapping over
+// as many intervals as their primary count.
+QList<gaugeData> onValueScales(QList<gaugeData> layers, valueScale::Mapping mapping)
+{
+    for (gaugeData &d : layers) {
+        d.scale = valueScale();
+        d.scale->mapping = mapping;
+        d.scale->from = mapping == valueScale::Mapping::Decibel ? -20.0 : 1.0;
+        d.scale->to = mapping == valueScale::Mapping::Decibel ? 3.0 : 1.0 + d.divisionCount[0];
+    }
+    return layers;
+}
+
 // ---- Exports ---------------------------------------------------------------------
 
 // What the Save PNG button runs, from painting to a written file.
@@ -475,7 +521,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The node script that times resvg."),
                                           QStringLiteral("file"));
     const QCommandLineOption onlyOption(QStringLiteral("only"),
-                                        QStringLiteral("Run only: preview, export, scaling, window."),
+                                        QStringLiteral("Run only: preview, scales, export, scaling, window."),
                                         QStringLiteral("part"));
     parser.addOptions({roundsOption, resvgOption, scriptOption, onlyOption});
     parser.process(app);
@@ -495,6 +541,25 @@ int main(int argc, char *argv[])
         line(QStringLiteral("stress"), timePreviewAgainstFloor(rounds * 8, stressGauge()));
         line(QStringLiteral("maximum (repaint)"),
              timePreviewAgainstFloor(std::max(3, rounds / 2), {maximumLayer()}));
+    }
+
+    if (wanted("scales")) {
+        header("Value scales at 512 px (against the same layers spaced by counts; limit 1.05x)");
+        const QList<gaugeData> counted[] = {heavyDial(), tickGauge(10000), {maximumLayer()}};
+        const char *names[] = {"heavy", "10000 ticks", "maximum"};
+        const struct {
+            valueScale::Mapping mapping;
+            const char *name;
+        } mappings[] = {{valueScale::Mapping::Linear, "linear"},
+                        {valueScale::Mapping::Logarithmic, "logarithmic"},
+                        {valueScale::Mapping::Decibel, "decibel"}};
+        for (int g = 0; g < 3; ++g) {
+            for (const auto &m : mappings) {
+                const int r = g == 2 ? std::max(3, rounds / 2) : rounds * 8;
+                line(QStringLiteral("%1, %2 scale").arg(QLatin1String(names[g]), QLatin1String(m.name)),
+                     timePreviewAgainst(r, onValueScales(counted[g], m.mapping), counted[g]));
+            }
+        }
     }
 
     if (wanted("export")) {

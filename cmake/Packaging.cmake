@@ -68,8 +68,8 @@ up to three division levels, coloured arcs, numbered labels and non-linear
 spacing, in stacked layers with a live preview. Gauges are saved as gauge
 files and exported as SVG drawings, transparent PNG images and keyframe CSV
 tables for animation. Presets for a speedometer, tachometer, boost,
-temperature and fuel gauge, altimeter, compass, clock and VU meter are
-included.")
+temperature and fuel gauge, altimeter, compass, clock, a decibel VU meter,
+a logarithmic frequency dial and a calibrated fuel gauge are included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")

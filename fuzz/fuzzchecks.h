@@ -74,7 +74,12 @@ inline QString gaugeFileProblem(const QByteArray &bytes)
 // Primary ticks the painter draws for a record, through the drawing bounds.
 inline qsizetype expectedKeyframeCount(const gaugeData &d)
 {
-    const int c0 = std::min(d.divisionCount[0], drawingBounds::maxPrimaryDivisions);
+    int intervals = d.divisionCount[0];
+    if (d.scale && !d.scale->problem().isEmpty())
+        intervals = 0;  // a scale that breaks a rule draws nothing
+    else if (d.scale && !d.scale->majors.isEmpty())
+        intervals = int(d.scale->majors.size()) - 1;
+    const int c0 = std::min(intervals, drawingBounds::maxPrimaryDivisions);
     if (c0 < 1)
         return 0;
     return std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
@@ -146,7 +151,8 @@ inline QString painterProblem(RenderArea &area, const QByteArray &bytes)
             return QStringLiteral("%1 keyframes instead of %2")
                 .arg(keyframes.size())
                 .arg(expectedKeyframeCount(layer));
-        if (!keyframes.isEmpty() && !sameBits(keyframes.first().x(), layer.tickStart))
+        const double firstValue = layer.scale ? layer.scale->majorValues(1).first() : layer.tickStart;
+        if (!keyframes.isEmpty() && !sameBits(keyframes.first().x(), firstValue))
             return QStringLiteral("the first keyframe's value is not the first label's");
     }
     return QString();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace fuzzedLayers {
 
@@ -249,7 +250,56 @@ inline gaugeData decodeLayer(FuzzedBytes &in)
     return d;
 }
 
-// One to three layers: the first byte says how many.
+// A value scale, or none for a zero byte. Most scales of arbitrary numbers break a rule
+// and must draw nothing; the high bit of the first byte takes a range that keeps the
+// rules of most mappings, so that drawing by value is reached as often.
+inline std::optional<valueScale> decodeScale(FuzzedBytes &in)
+{
+    const std::uint8_t selector = in.byte();
+    if (selector == 0)
+        return std::nullopt;
+    valueScale scale;
+    scale.mapping = valueScale::Mapping(selector % 5);
+    if (selector & 0x80) {
+        static const double ranges[][2] = {{1, 1000}, {0, 10}, {-20, 3}, {20, 20000}, {100, 0}};
+        const auto &range = ranges[in.byte() % std::size(ranges)];
+        scale.from = range[0];
+        scale.to = range[1];
+    } else {
+        scale.from = in.number(scale.from);
+        scale.to = in.number(scale.to);
+    }
+    scale.exponent = in.number(scale.exponent);
+    for (int i = in.byte() % 8; i > 0; --i) {
+        const double value = in.number(0.0);
+        scale.points.append(QPointF(value, in.number(0.0)));
+    }
+    if (!scale.points.isEmpty()) {
+        scale.from = scale.points.first().x();
+        scale.to = scale.points.last().x();
+    }
+    for (int i = in.byte() % 16; i > 0; --i)
+        scale.majors.append(in.number(scale.from));
+    for (int i = in.byte() % 8; i > 0; --i) {
+        switch (in.byte() % 3) {
+        case 0:
+            scale.labels.append(std::nullopt);
+            break;
+        case 1:
+            scale.labels.append(QString(""));
+            break;
+        default:
+            scale.labels.append(in.text(12));
+            break;
+        }
+    }
+    scale.prefix = in.text(8);
+    scale.suffix = in.text(8);
+    return scale;
+}
+
+// One to three layers: the first byte says how many. Their scales follow all layers,
+// so that inputs from before scales existed decode to the same layers.
 inline QList<gaugeData> decodeLayers(const QByteArray &bytes)
 {
     FuzzedBytes in(bytes);
@@ -257,6 +307,8 @@ inline QList<gaugeData> decodeLayers(const QByteArray &bytes)
     QList<gaugeData> layers;
     for (int i = 0; i < count; ++i)
         layers.append(decodeLayer(in));
+    for (gaugeData &layer : layers)
+        layer.scale = decodeScale(in);
     return layers;
 }
 

@@ -38,7 +38,7 @@ bool gaugeData::operator==(const gaugeData &o) const
         && tickIncrement == o.tickIncrement && tickDecimalPlaces == o.tickDecimalPlaces
         && tickRadius == o.tickRadius && tickRotate == o.tickRotate
         && tickSkipFirst == o.tickSkipFirst && tickFont == o.tickFont
-        && tickColor == o.tickColor;
+        && tickColor == o.tickColor && scale == o.scale;
 }
 
 namespace {
@@ -291,12 +291,17 @@ QJsonObject gaugeData::toJson() const
         {QLatin1String("color"), tickColor.name(QColor::HexRgb)},
     };
 
-    return QJsonObject{
+    QJsonObject layer{
         {QLatin1String("gauge"), gauge},
         {QLatin1String("divisions"), divisions},
         {QLatin1String("arcs"), arcs},
         {QLatin1String("ticks"), ticks},
     };
+    // Only a layer with a value scale has the key, so that every other layer is
+    // written exactly as before scales existed.
+    if (scale)
+        layer.insert(QLatin1String("scale"), scale->toJson());
+    return layer;
 }
 
 bool gaugeData::isDefault() const
@@ -355,6 +360,14 @@ void gaugeData::fromJson(const QJsonObject &json)
     tickFont = settledFont(family, pointSize);
     tickFont.setWeight(jsonBool(font, "bold", false) ? QFont::Bold : QFont::Normal);
     tickFont.setStyle(jsonBool(font, "italic", false) ? QFont::StyleItalic : QFont::StyleNormal);
+
+    // A scale that breaks a rule is never taken; gaugeFile::read refuses the whole file
+    // for it.
+    const QJsonValue scaleValue = json.value(QLatin1String("scale"));
+    if (scaleValue.isUndefined() || scaleValue.isNull())
+        scale.reset();
+    else if (std::optional<valueScale> read = valueScale::fromJson(scaleValue))
+        scale = read;
 }
 
 bool gaugeData::fromQString(QString text)
@@ -481,6 +494,15 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
                                 .arg(maxNameLength));
             }
             layer.data.fromJson(object);
+            const QJsonValue scale = object.value(QLatin1String("scale"));
+            QString problem;
+            if (!scale.isUndefined() && !scale.isNull() && !valueScale::fromJson(scale, &problem)) {
+                const qsizetype number = layers->size() + 1;
+                layers->clear();
+                return fail(QObject::tr("Layer %1 (\"%2\") has a value scale that cannot be drawn: %3.")
+                                .arg(number)
+                                .arg(layer.name.left(100), problem));
+            }
             layers->append(layer);
         }
         return true;

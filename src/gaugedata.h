@@ -1,6 +1,8 @@
 #ifndef GAUGEDATA_H
 #define GAUGEDATA_H
 
+#include "valuescale.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -8,6 +10,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+
+#include <optional>
 
 // All settings of one layer of a gauge. Angles are in degrees (0 at 12 o'clock,
 // clockwise), radii are fractions of the 250-unit nominal radius, widths are pen
@@ -39,6 +43,8 @@ struct gaugeData
     bool tickSkipFirst = false;
     QFont tickFont = QFont(QStringLiteral("Sans Serif"), 10);
     QColor tickColor = Qt::white;
+    // Ticks and labels placed by value; without one, by the counts and the bias.
+    std::optional<valueScale> scale;
 
     // The layer object of a gauge file, without its "name".
     QJsonObject toJson() const;

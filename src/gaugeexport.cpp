@@ -1,5 +1,5 @@
 #include "gaugeexport.h"
-#include "renderarea.h"
+#include "gaugepainter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -452,7 +452,7 @@ bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, in
     QPainter painter;
     if (!painter.begin(&generator))
         return fail(error, tr("The SVG drawing could not be started."));
-    RenderArea::paintLayers(painter, withFamiliesForSvg(layers), size, sink.stopFlag());
+    gaugePainter::paint(painter, withFamiliesForSvg(layers), size, sink.stopFlag());
     painter.end();
     if (sink.failed())
         return fail(error, sink.failure());
@@ -478,7 +478,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     }
     const int margin = bandMargin(layers, size);
     auto drawBand = [&](PngBand &band) {
-        const QList<gaugeData> bandLayers = RenderArea::withFontsOfTheirOwn(layers);
+        const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
@@ -490,7 +490,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        RenderArea::paintLayers(painter, bandLayers, size);
+        gaugePainter::paint(painter, bandLayers, size);
         painter.end();
         band.painted = true;
         const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,
@@ -528,7 +528,7 @@ bool gaugeExport::writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &
     // refused before anything is written.
     qint64 shortest = header.size();
     for (const gaugeLayer &layer : layers)
-        shortest += qint64(RenderArea::layerKeyframes(layer.data).size())
+        shortest += qint64(gaugePainter::layerKeyframes(layer.data).size())
                     * (csvField(layer.name).toUtf8().size() + 5);
     if (shortest > maxExportSize)
         return fail(error, tr("The export would be larger than 1 GiB, the most an export may hold."));
@@ -538,7 +538,7 @@ bool gaugeExport::writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &
         if (sink.failed())
             break;
         const QString name = csvField(layer.name);
-        const QList<QPointF> keyframes = RenderArea::layerKeyframes(layer.data);
+        const QList<QPointF> keyframes = gaugePainter::layerKeyframes(layer.data);
         QString text;
         for (const QPointF &keyframe : keyframes)
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')

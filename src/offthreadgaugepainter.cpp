@@ -1,6 +1,6 @@
 #include "offthreadgaugepainter.h"
 
-#include "renderarea.h"
+#include "gaugepainter.h"
 
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,7 +30,7 @@ bool OffThreadGaugePainter::Job::operator==(const Job &other) const
 void OffThreadGaugePainter::request(const QList<gaugeData> &layers, int size,
                                     qreal devicePixelRatio)
 {
-    Job job{RenderArea::withFontsOfTheirOwn(layers), size, devicePixelRatio};
+    Job job{gaugePainter::withFontsOfTheirOwn(layers), size, devicePixelRatio};
     if (!staleSince.isValid())
         staleSince.start();
     if (running && *running == job && !stopRunning->load()) {
@@ -102,7 +102,7 @@ QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_boo
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    RenderArea::paintLayers(painter, job.layers, job.size, stop);
+    gaugePainter::paint(painter, job.layers, job.size, stop);
     painter.end();
     return picture;
 }

@@ -2,6 +2,7 @@
 #define RENDERAREA_H
 
 #include "gaugedata.h"
+#include "gaugepainter.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,26 +12,11 @@
 #include <QPointF>
 #include <QWidget>
 
-#include <atomic>
-
 class OffThreadGaugePainter;
 class QPainter;
 
-// Limits that drawing applies to a record. Gauge files may hold any number; these
-// lie far beyond what the form can set (shown beside each), so every record made
-// through the form draws unchanged, while a hostile file can neither hang the
-// preview nor exhaust memory. The record itself keeps what it was given.
-namespace drawingBounds {
-constexpr int maxPrimaryDivisions = 10000;   // form: 100
-constexpr int maxTicksPerLayer = 1000000;    // form: 100 x 100 x 100
-constexpr int maxDecimalPlaces = 30;         // form: 6
-constexpr double maxRadius = 16.0;           // form: 1; the canvas corner lies at 1.45
-constexpr double maxPenWidth = 1000.0;       // form: 100
-constexpr double maxFontPointSize = 1000.0;  // a label box is 100 units wide
-}
-
-// The live preview. It owns the settings of every layer and draws them; the
-// image exports draw through the same paintLayers().
+// The live preview. It owns the settings of every layer and shows them, drawn as
+// the exports draw them (gaugepainter.h); heavy gauges are painted off the GUI thread.
 class RenderArea : public QWidget
 {
     Q_OBJECT
@@ -44,23 +30,12 @@ public:
 
     // Draws all layers, scaled so that the 512-unit drawing space covers size device units.
     void paint(QPainter &painter, int size);
-    // The same drawing of any layers, for exports made without a preview. Drawing ends
-    // early, leaving the picture unfinished, once *stop turns true.
-    static void paintLayers(QPainter &painter, const QList<gaugeData> &layers, int size,
-                            const std::atomic_bool *stop = nullptr);
-    // A copy of the layers that another thread may draw: the toolkit keeps a cache of
-    // its own inside every shared font, which threads drawing the same font race on.
-    static QList<gaugeData> withFontsOfTheirOwn(const QList<gaugeData> &layers);
-    // True when the layers can be drawn at 512 units well within one frame. Heavier
-    // gauges are drawn off the GUI thread, so that no edit freezes the window.
-    static bool paintsWithinFrame(const QList<gaugeData> &layers);
-    // Whether the ticks and labels of a layer go out pen by pen on a painter that is set
-    // up as paintLayers() sets it up. They do only where that draws the very picture
-    // their own order draws, and with far fewer changes of pen.
-    static bool drawsPenByPen(const QPainter &painter, const gaugeData &layer);
     static double applyBias(double t, double bias, bool midpoint);
     // Value (x) and gauge angle (y) of every primary tick of one layer.
     static QList<QPointF> layerKeyframes(const gaugeData &data);
+
+    // Writes the value scale of activeGauge; none places its ticks by the counts again.
+    void setValueScale(const std::optional<valueScale> &inScale);
 
     gaugeData activeGauge;
     QList<gaugeData> layers;

@@ -1,7 +1,7 @@
 #include "rendercommand.h"
 #include "gaugedata.h"
 #include "gaugeexport.h"
-#include "renderarea.h"
+#include "gaugepainter.h"
 #include "version.h"
 
 #include <QCommandLineOption>
@@ -61,7 +61,7 @@ void drawAsThePreview(const QList<gaugeData> &layers)
     QImage preview(previewSize, previewSize, QImage::Format_ARGB32_Premultiplied);
     preview.fill(Qt::black);
     QPainter painter(&preview);
-    RenderArea::paintLayers(painter, layers, previewSize);
+    gaugePainter::paint(painter, layers, previewSize);
 }
 
 // Writes the export into a device as it is made.

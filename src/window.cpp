@@ -2,6 +2,7 @@
 #include "gaugeexport.h"
 #include "historyshortcuts.h"
 #include "renderarea.h"
+#include "scaledialog.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -89,6 +90,7 @@ Window::Window(QWidget *parent)
     connect(gaugeAngleLengthSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(gaugeBiasSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(biasTypeComboBox, &QComboBox::activated, this, &Window::angleChanged);
+    connect(scaleButton, &QAbstractButton::clicked, this, &Window::editScale);
 
     biasTypeComboBox->addItem(QStringLiteral("Exponential"));
     biasTypeComboBox->addItem(QStringLiteral("Midpoint"));
@@ -248,6 +250,42 @@ void Window::angleChanged()
     renderArea->setAngles(gaugeStartAngleSpinBox->value(), gaugeAngleLengthSpinBox->value(),
                           gaugeBiasSpinBox->value(), biasTypeComboBox->currentIndex() != 0);
     storeEditedLayer(tr("Change Sweep and Bias"));
+}
+
+// The preview follows the dialog while it is open; the whole edit is one step, and
+// Cancel puts back the scale the layer had.
+void Window::editScale()
+{
+    const gaugeData &layer = renderArea->activeGauge;
+    const std::optional<valueScale> before = layer.scale;
+    beginStep();
+    ScaleDialog dialog(before, layer.divisionCount[0], layer.tickStart, layer.tickIncrement, this);
+    connect(&dialog, &ScaleDialog::scaleChanged, this, &Window::scaleEdited);
+    // Beside the preview rather than over it, so that every change can be watched.
+    dialog.adjustSize();
+    dialog.move(mapToGlobal(QPoint(std::max(0, width() - dialog.width()), 0)));
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    renderArea->setValueScale(accepted ? dialog.scale() : before);
+    renderArea->saveLayerData(layerList->currentRow());
+    showScaleControls();
+    endStep(tr("Change Scale"));
+}
+
+void Window::scaleEdited()
+{
+    if (auto *dialog = qobject_cast<ScaleDialog *>(sender())) {
+        renderArea->setValueScale(dialog->scale());
+        renderArea->saveLayerData(layerList->currentRow());
+    }
+}
+
+// Bias, start and increment do not apply to a scale that places ticks by value.
+void Window::showScaleControls()
+{
+    const bool byCounts = !renderArea->activeGauge.scale;
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             gaugeBiasSpinBox, biasTypeComboBox, tickCountStartSpinBox, tickCountIncrementSpinBox})
+        control->setEnabled(byCounts);
 }
 
 void Window::capsChanged()
@@ -588,6 +626,7 @@ void Window::setActiveGauge()
     tickCountRotateCheckBox->setChecked(d.tickRotate);
     tickCountCheckBox->setChecked(d.tickEnabled);
     skipFirstTickCheckBox->setChecked(d.tickSkipFirst);
+    showScaleControls();
 
     blockWidgetSignals(false);
 }

@@ -55,6 +55,8 @@ protected:
 
 private slots:
     void angleChanged();
+    void editScale();
+    void scaleEdited();
     void capsChanged();
     void divisions1Changed();
     void divisions2Changed();
@@ -117,6 +119,9 @@ private:
     // Exports
     QString askSaveFileName(const QString &caption, const QString &filter,
                             const QString &suffix);
+
+    // Value scale
+    void showScaleControls();
 
     // Colour pickers
     void pickColor(QToolButton *button, void (Window::*groupSlot)());

@@ -1,6 +1,6 @@
 #include "fuzzchecks.h"
 #include "gaugeexport.h"
-#include "renderarea.h"
+#include "gaugepainter.h"
 #include "testhelpers.h"
 
 #include <QBuffer>
@@ -56,7 +56,7 @@ QImage directPaint(const QList<gaugeData> &layers, int size)
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    RenderArea::paintLayers(painter, layers, size);
+    gaugePainter::paint(painter, layers, size);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }

@@ -25,8 +25,9 @@ namespace {
 
 const QString appId = QStringLiteral(TOLLENBRIX_APP_ID);
 const QStringList bundledPresets = {
-    "Altimeter.gauge", "Boost.gauge", "Clock.gauge", "Compass.gauge", "Fuel.gauge",
-    "Speedometer.gauge", "Tachometer.gauge", "Temperature.gauge", "VU Meter.gauge"};
+    "Altimeter.gauge", "Audio Frequency.gauge", "Boost.gauge", "Clock.gauge", "Compass.gauge",
+    "Fuel Sender.gauge", "Fuel.gauge", "Speedometer.gauge", "Tachometer.gauge", "Temperature.gauge",
+    "VU Meter.gauge"};
 const QList<int> iconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 constexpr uint nobodyId = 65534;
 
@@ -48,6 +49,7 @@ QStringList presetNames(const QStringList &files)
     QStringList names;
     for (const QString &file : files)
         names << file.chopped(6);
+    names.sort();  // as entries() lists them: "Fuel" before "Fuel Sender", unlike their files
     return names;
 }
 

@@ -1,5 +1,5 @@
 #include "offthreadgaugepainter.h"
-#include "renderarea.h"
+#include "gaugepainter.h"
 #include "testhelpers.h"
 
 #include <QtTest>
@@ -30,7 +30,7 @@ QImage directPicture(const QList<gaugeData> &layers, int size = 512)
     QImage image = transparentImage(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    RenderArea::paintLayers(painter, layers, size);
+    gaugePainter::paint(painter, layers, size);
     painter.end();
     return image;
 }
@@ -55,9 +55,9 @@ private slots:
 
 void TestOffThreadGaugePainter::testGaugeIsHeavy()
 {
-    QVERIFY(!RenderArea::paintsWithinFrame(heavyGauge()));
-    QVERIFY(RenderArea::paintsWithinFrame({gaugeData()}));
-    QVERIFY(RenderArea::paintsWithinFrame({}));
+    QVERIFY(!gaugePainter::paintsWithinFrame(heavyGauge()));
+    QVERIFY(gaugePainter::paintsWithinFrame({gaugeData()}));
+    QVERIFY(gaugePainter::paintsWithinFrame({}));
 }
 
 void TestOffThreadGaugePainter::pictureEqualsDirectPaint()
@@ -165,7 +165,7 @@ void TestOffThreadGaugePainter::stopLeavesPictureUnfinished()
     const std::atomic_bool stop(true);
     QImage image = transparentImage(512);
     QPainter painter(&image);
-    RenderArea::paintLayers(painter, heavyGauge(), 512, &stop);
+    gaugePainter::paint(painter, heavyGauge(), 512, &stop);
     painter.end();
     // Only the centre mark, drawn before any layer.
     QCOMPARE(image, directPicture({}));

@@ -46,9 +46,10 @@ void TestPresets::theSetIsComplete()
 {
     QStringList names = QDir(presetsDir).entryList(QDir::Files | QDir::NoDotAndDotDot);
     names.sort();
-    QCOMPARE(names, QStringList({"Altimeter.gauge", "Boost.gauge", "Clock.gauge", "Compass.gauge",
-                                 "Fuel.gauge", "Speedometer.gauge", "Tachometer.gauge",
-                                 "Temperature.gauge", "VU Meter.gauge"}));
+    QCOMPARE(names, QStringList({"Altimeter.gauge", "Audio Frequency.gauge", "Boost.gauge",
+                                 "Clock.gauge", "Compass.gauge", "Fuel Sender.gauge", "Fuel.gauge",
+                                 "Speedometer.gauge", "Tachometer.gauge", "Temperature.gauge",
+                                 "VU Meter.gauge"}));
 }
 
 void TestPresets::presetLoadsAndDraws_data()

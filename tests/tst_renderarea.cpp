@@ -179,17 +179,25 @@ QImage drawnTickByTick(const QList<gaugeData> &layers, int size, qreal pixelRati
                                 Qt::SolidLine, tickCap, Qt::RoundJoin));
             painter.drawLine(point(a, d.divisionOuterRadius[level]), point(a, d.divisionInnerRadius[level]));
         };
-        const int c0 = d.divisionCount[0], c1 = d.divisionCount[1], c2 = d.divisionCount[2];
+        // A value scale: the majors' positions, and values between them evenly in value.
+        const QList<double> majors = d.scale ? d.scale->majorValues(d.divisionCount[0]) : QList<double>();
+        auto scaleAngle = [&](int i, double fraction) {
+            const double v = fraction == 0.0 ? majors[i] : majors[i] + fraction * (majors[i + 1] - majors[i]);
+            return (90.0 - d.startAngle) - d.scale->position(v) * d.angleLength;
+        };
+        const int c0 = d.scale ? int(majors.size()) - 1 : d.divisionCount[0];
+        const int c1 = d.divisionCount[1], c2 = d.divisionCount[2];
         const int count = std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
         double value = d.tickStart;
         for (int i = 0; i < count && c0 > 0; ++i) {
-            const double a = angle(double(i) / c0);
+            const double a = d.scale ? scaleAngle(i, 0.0) : angle(double(i) / c0);
             tick(0, a);
-            if (d.tickEnabled && !(i == 0 && d.tickSkipFirst)) {
+            const QString text = d.scale ? d.scale->labelText(i, majors[i], d.tickDecimalPlaces)
+                                         : QString::number(value, 'f', d.tickDecimalPlaces);
+            if (d.tickEnabled && !(i == 0 && d.tickSkipFirst) && !text.isEmpty()) {
                 const QPointF c = point(a, d.tickRadius);
                 painter.setFont(d.tickFont);
                 painter.setPen(QPen(QBrush(d.tickColor), 0, Qt::SolidLine, tickCap, Qt::RoundJoin));
-                const QString text = QString::number(value, 'f', d.tickDecimalPlaces);
                 if (!d.tickRotate) {
                     painter.drawText(QRectF(c.x() - 50, c.y() - 50, 100, 100), Qt::AlignCenter, text);
                 } else {
@@ -202,9 +210,11 @@ QImage drawnTickByTick(const QList<gaugeData> &layers, int size, qreal pixelRati
             }
             for (int j = 0; c1 > 1 && i < c0 && j < c1; ++j) {
                 if (j > 0)
-                    tick(1, angle((double(j) / c1 + i) / c0));
-                for (int k = 1; k < c2; ++k)
-                    tick(2, angle(((double(k) / c2 + j) / c1 + i) / c0));
+                    tick(1, d.scale ? scaleAngle(i, double(j) / c1) : angle((double(j) / c1 + i) / c0));
+                for (int k = 1; k < c2; ++k) {
+                    const double fraction = (double(k) / c2 + j) / c1;
+                    tick(2, d.scale ? scaleAngle(i, fraction) : angle((fraction + i) / c0));
+                }
             }
             value += d.tickIncrement;
         }
@@ -752,6 +762,43 @@ void TestRenderArea::tickPositions_data()
                                  << QList<double>() << QList<QColor>();
     QTest::newRow("c0 = 1") << plain([](gaugeData &d) { d.divisionCount[0] = 1; }) << 0.9
                             << QList<double>{0, 120} << all({0, 120}, Qt::red);
+    // A value scale places ticks by value, and splits an interval evenly in value.
+    const QList<double> decade{0, 90 * std::log10(2.0), 90 * std::log10(3.0), 90 * std::log10(4.0),
+                               90 * std::log10(5.0), 90 * std::log10(6.0), 90 * std::log10(7.0),
+                               90 * std::log10(8.0), 90 * std::log10(9.0), 90};
+    QList<QColor> decadeColors(decade.size(), Qt::green);
+    decadeColors.first() = decadeColors.last() = Qt::red;
+    QTest::newRow("logarithmic decade, secondaries in value") << plain([](gaugeData &d) {
+        d.angleLength = 90.0;
+        d.divisionCount[1] = 9;
+        d.divisionInnerRadius[1] = 0.8;
+        d.scale = valueScale();
+        d.scale->mapping = valueScale::Mapping::Logarithmic;
+        d.scale->from = 1.0;
+        d.scale->to = 10.0;
+        d.scale->majors = {1.0, 10.0};
+    }) << 0.85 << decade << decadeColors;
+    QTest::newRow("decibel majors, bias ignored") << plain([](gaugeData &d) {
+        d.startAngle = -45.0;
+        d.angleLength = 180.0;
+        d.bias = 0.2;
+        d.scale = valueScale();
+        d.scale->mapping = valueScale::Mapping::Decibel;
+        d.scale->from = -20.0;
+        d.scale->to = 3.0;
+        d.scale->majors = {-20.0, -3.0, 0.0, 3.0};
+    }) << 0.9 << QList<double>{-45 + 180 * 0.0707945784384138, -45 + 180 * 0.5011872336272722,
+                               -45 + 180 * 0.7079457843841379, 135}
+       << all({0, 0, 0, 0}, Qt::red);
+    QTest::newRow("table, reversed sweep") << plain([](gaugeData &d) {
+        d.angleLength = -100.0;
+        d.divisionCount[0] = 2;
+        d.scale = valueScale();
+        d.scale->mapping = valueScale::Mapping::Table;
+        d.scale->points = {{0, 0}, {0.5, 0.3}, {1, 1}};
+        d.scale->from = 0;
+        d.scale->to = 1;
+    }) << 0.9 << QList<double>{0, -30, -100} << all({0, 0, 0}, Qt::red);
     QTest::newRow("c1 = 1, c2 = 5 has no tertiary ticks")
         << plain([](gaugeData &d) { d.divisionCount[2] = 5; }) << 0.97 << defaults
         << all(defaults, Qt::red);
@@ -959,6 +1006,26 @@ void TestRenderArea::labels_data()
     }) << QList<double>{0, 90, 180, 270}
                                                        << QStringList{"0", "1", "2", "3"}
                                                        << QList<double>{45, 135};
+    auto scaled = [&](const QList<std::optional<QString>> &texts) {
+        return labelled([texts](gaugeData &d) {
+            d.angleLength = 360.0;
+            d.tickDecimalPlaces = 1;
+            d.tickStart = 7.0;       // start and increment do not apply to a value scale
+            d.tickIncrement = 3.0;
+            d.scale = valueScale();
+            d.scale->from = 0.0;
+            d.scale->to = 40.0;
+            d.scale->labels = texts;
+            d.scale->prefix = QStringLiteral("+");
+            d.scale->suffix = QStringLiteral("k");
+        });
+    };
+    QTest::newRow("scale: numbers with prefix and suffix")
+        << scaled({}) << QList<double>{0, 90, 180, 270}
+        << QStringList{"+0.0k", "+10.0k", "+20.0k", "+30.0k"} << QList<double>{45, 135};
+    QTest::newRow("scale: own texts, a number, no label")
+        << scaled({QStringLiteral("E"), std::nullopt, QString(""), QStringLiteral("½")})
+        << QList<double>{0, 90, 270} << QStringList{"E", "+10.0k", "½"} << QList<double>{180, 45};
     QTest::newRow("text wider than its box is clipped") << labelled([](gaugeData &d) {
         d.tickStart = 1234567.0;
         d.tickFont = QFont(QStringLiteral("Sans Serif"), 20);
@@ -1758,9 +1825,9 @@ void TestRenderArea::heavyGaugeIsPaintedOffThread()
         d.divisionColor[1] = Qt::yellow;
         d.tickEnabled = false;
     })};
-    QVERIFY(!RenderArea::paintsWithinFrame(heavy));
+    QVERIFY(!gaugePainter::paintsWithinFrame(heavy));
     const QList<gaugeData> light = {gaugeData()};
-    QVERIFY(RenderArea::paintsWithinFrame(light));
+    QVERIFY(gaugePainter::paintsWithinFrame(light));
 
     RenderArea area;
     area.resize(512, 512);
@@ -1824,6 +1891,21 @@ void TestRenderArea::sameMarksPenByPen_data()
             d.tickEnabled = false;
         });
     };
+    QTest::newRow("logarithmic dial with its own labels") << QList<gaugeData>{with([](gaugeData &d) {
+        d = heavyDialLayer(0);
+        d.angleLength = 270.0;
+        d.startAngle = -135.0;
+        d.divisionCount[0] = 3;
+        d.divisionCount[1] = 9;
+        d.divisionCount[2] = 2;
+        d.tickRadius = 0.65;
+        d.scale = valueScale();
+        d.scale->mapping = valueScale::Mapping::Logarithmic;
+        d.scale->from = 1.0;
+        d.scale->to = 1000.0;
+        d.scale->labels = {std::nullopt, QStringLiteral("ten"), QString(""), QStringLiteral("1k")};
+        d.scale->suffix = QStringLiteral(" Hz");
+    })} << 512 << 1.0 << 1;
     QTest::newRow("full circle") << QList<gaugeData>{aroundTheCircle(360.0)} << 512 << 1.0 << 1;
     QTest::newRow("past a full turn, ticks meet at the seam")
         << QList<gaugeData>{aroundTheCircle(-370.0)} << 512 << 1.0 << 0;
@@ -1910,12 +1992,12 @@ void TestRenderArea::sameMarksPenByPen()
         QPainter probe(&image);
         probe.scale(size / 512.0, size / 512.0);
         for (const gaugeData &layer : std::as_const(layers))
-            penByPen += RenderArea::drawsPenByPen(probe, layer);
+            penByPen += gaugePainter::drawsPenByPen(probe, layer);
     }
     QCOMPARE(penByPen, layersPenByPen);
 
     QPainter painter(&image);
-    RenderArea::paintLayers(painter, layers, size);
+    gaugePainter::paint(painter, layers, size);
     painter.end();
     const QImage expected = drawnTickByTick(layers, size, pixelRatio);
     int differing = 0;
@@ -1933,7 +2015,7 @@ void TestRenderArea::drawingThatRecordsKeepsTheOrder()
     const gaugeData layer = heavyDialLayer(0);
     QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
-    QVERIFY(RenderArea::drawsPenByPen(onImage, layer));
+    QVERIFY(gaugePainter::drawsPenByPen(onImage, layer));
     onImage.end();
 
     QBuffer svg;
@@ -1941,5 +2023,5 @@ void TestRenderArea::drawingThatRecordsKeepsTheOrder()
     generator.setOutputDevice(&svg);
     generator.setSize(QSize(512, 512));
     QPainter onSvg(&generator);
-    QVERIFY(!RenderArea::drawsPenByPen(onSvg, layer));
+    QVERIFY(!gaugePainter::drawsPenByPen(onSvg, layer));
 }

@@ -80,6 +80,8 @@ QList<Control> formControls()
         doubleSpin("gaugeBiasSpinBox", windowName, 0, 1, 0.05, 2, 0.5, "Bias Amount: 0 to 1"),
         label("label_37", windowName, "Bias Type:"),
         plain("QComboBox", "biasTypeComboBox", windowName, "Which function to use for Bias."),
+        button("QPushButton", "scaleButton", windowName, "Scale...",
+               "Place this layer's ticks and labels by value: a logarithmic, decibel, power or calibrated scale."),
         label("label_35", windowName, "Preset:"),
         plain("QComboBox", "presetComboBox", windowName, "Select a Preset from file"),
         button("QPushButton", "saveButton", windowName, "Save", "Save the whole gauge - every layer - to a file"),
@@ -415,7 +417,8 @@ void TestWindowForm::gridCells_data()
     addRow("MainLayout", "Layers", 0, 3);
 
     const QStringList angleRow = {"label", "gaugeStartAngleSpinBox", "label_2", "gaugeAngleLengthSpinBox",
-                                  "label_36", "gaugeBiasSpinBox", "label_37", "biasTypeComboBox"};
+                                  "label_36", "gaugeBiasSpinBox", "label_37", "biasTypeComboBox",
+                                  "scaleButton"};
     for (int column = 0; column < angleRow.size(); ++column)
         addRow("GaugeAngleSettings", angleRow.at(column), 0, column);
     const QStringList presetRow = {"label_35", "presetComboBox", "saveButton", "loadButton"};
@@ -724,7 +727,7 @@ void TestWindowForm::windowIcon()
 void TestWindowForm::tabOrder()
 {
     QStringList expected = {"gaugeStartAngleSpinBox", "gaugeAngleLengthSpinBox", "gaugeBiasSpinBox",
-                            "biasTypeComboBox"};
+                            "biasTypeComboBox", "scaleButton"};
     for (int i = 1; i <= 3; ++i) {
         const QString p = QStringLiteral("gaugeDivisions%1").arg(i);
         expected << p + "SpinBox" << p + "WidthSpinBox" << p + "InnerRadiusSpinBox" << p + "OuterRadiusSpinBox"

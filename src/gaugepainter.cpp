@@ -1,0 +1,898 @@
+#include "gaugepainter.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double nominalRadius = 250.0;
+
+// The three tick levels and the label loop see the counts through these bounds.
+struct BoundedCounts
+{
+    int primary;
+    int secondary;
+    int tertiary;
+};
+
+// The primary intervals of a layer: its count, or those between the majors of its
+// value scale. A scale that breaks a rule draws no ticks.
+int primaryIntervals(const gaugeData &d)
+{
+    if (!d.scale)
+        return d.divisionCount[0];
+    if (!d.scale->problem().isEmpty())
+        return 0;
+    return d.scale->majors.isEmpty() ? d.divisionCount[0] : int(d.scale->majors.size()) - 1;
+}
+
+BoundedCounts boundedCounts(const gaugeData &d)
+{
+    using namespace drawingBounds;
+    const int c0 = std::min(primaryIntervals(d), maxPrimaryDivisions);
+    const int perPrimary = c0 > 0 ? maxTicksPerLayer / c0 : maxTicksPerLayer;
+    const int c1 = std::min(d.divisionCount[1], std::max(1, perPrimary));
+    const int perSecondary = c1 > 1 ? perPrimary / c1 : perPrimary;
+    const int c2 = std::min(d.divisionCount[2], std::max(1, perSecondary));
+    return {c0, c1, c2};
+}
+
+double boundedRadius(double r)
+{
+    return std::clamp(r, -drawingBounds::maxRadius, drawingBounds::maxRadius);
+}
+
+double boundedWidth(double w)
+{
+    return std::isnan(w) ? 0.0 : std::clamp(w, 0.0, drawingBounds::maxPenWidth);
+}
+
+int primaryTickCount(const gaugeData &d, int c0)
+{
+    return std::abs(d.angleLength) < 360.0 ? c0 + 1 : c0;
+}
+
+bool isFinite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// The point at gauge radius r on the mathematical angle a (degrees, counter-clockwise
+// from 3 o'clock).
+QPointF gaugePoint(double a, double r)
+{
+    const double phi = a * pi / 180.0;
+    return QPointF(256.0 + std::cos(phi) * (nominalRadius * r),
+                   256.0 - std::sin(phi) * (nominalRadius * r));
+}
+
+// Mathematical angle of the tick at linear position t along the sweep.
+double tickAngle(const gaugeData &d, double t)
+{
+    const double b = gaugePainter::applyBias(t, d.bias, d.midpointBias);
+    return (90.0 - d.startAngle) - b * d.angleLength;
+}
+
+// Where the ticks of a layer lie and what their labels show: spread by the counts and
+// the bias, or placed by the values of a value scale.
+class TickPlacement
+{
+public:
+    explicit TickPlacement(const gaugeData &d)
+        : data(d), counts(boundedCounts(d))
+    {
+        if (d.scale && counts.primary >= 1) {
+            majors = d.scale->majorValues(counts.primary);
+            positions.emplace(*d.scale);
+        }
+    }
+
+    // Mathematical angle of the tick a fraction (0 to 1) of the way through primary
+    // interval i. The count positions are divided in exactly the order that moves the
+    // smaller ticks with the primaries under any bias; a scale divides the interval
+    // between its majors evenly in value.
+    double angle(int i, double fraction) const
+    {
+        if (!data.scale)
+            return tickAngle(data, (fraction + i) / counts.primary);
+        const double value = fraction == 0.0
+            ? majors[i] : majors[i] + fraction * (majors[i + 1] - majors[i]);
+        return (90.0 - data.startAngle) - (*positions)(value) * data.angleLength;
+    }
+
+    // Whether primary i has a label to show at all: a scale's empty text shows none.
+    bool labelled(int i) const
+    {
+        if (!data.scale || i >= data.scale->labels.size())
+            return true;
+        const std::optional<QString> &text = data.scale->labels.at(i);
+        return !text || !text->isEmpty();
+    }
+
+    // The value of primary i; counts number their labels by a running sum.
+    double value(int i, double runningSum) const { return data.scale ? majors[i] : runningSum; }
+
+    const gaugeData &data;
+    const BoundedCounts counts;
+    QList<double> majors;
+    std::optional<valueScale::Positions> positions;
+};
+
+QPen linePen(const QColor &color, double width, bool roundCaps)
+{
+    return QPen(QBrush(color, Qt::SolidPattern), boundedWidth(width), Qt::SolidLine,
+                roundCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+}
+
+// Arc rounding to Qt's 1/16-degree units, halves away from zero. Values beyond a
+// full turn are brought back first, so that no conversion can overflow.
+int sixteenths(double degrees, bool isSpan)
+{
+    double v = degrees * 16.0;
+    if (isSpan)
+        v = std::clamp(v, -5760.0, 5760.0);
+    else if (std::abs(v) > 1.0e9)
+        v = std::fmod(v, 5760.0);
+    return int(std::lround(v));
+}
+
+void drawArcs(QPainter &painter, const gaugeData &d)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (d.arcAngleLength[i] == 0.0)
+            continue;
+        const double r = boundedRadius(d.arcRadius[i]);
+        const double start = (90.0 - d.arcStartAngle[i]);
+        const double span = -d.arcAngleLength[i];
+        if (!std::isfinite(r) || !std::isfinite(start) || !std::isfinite(span))
+            continue;
+        painter.setPen(linePen(d.arcColor[i], d.arcWidth[i], d.roundedArcCaps));
+        painter.drawArc(QRectF(256.0 - nominalRadius * r, 256.0 - nominalRadius * r,
+                               500.0 * r, 500.0 * r),
+                        sixteenths(start, false), sixteenths(span, true));
+    }
+}
+
+// Scale from drawing units to device pixels when the painter scales both ways alike
+// and does not turn; 0 otherwise.
+double uniformDeviceScale(const QPainter &painter)
+{
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || std::abs(t.m11()) != std::abs(t.m22()))
+        return 0.0;
+    return std::abs(t.m11());
+}
+
+// The three tick levels of a layer as the painter draws them.
+struct TickLevels
+{
+    TickLevels(const QPainter &painter, const gaugeData &d, const BoundedCounts &c)
+        : drawn{true, c.secondary > 1, c.secondary > 1 && c.tertiary > 1}
+    {
+        // A batch must draw what a call per tick draws. The toolkit draws hairlines and
+        // fills wide flat-capped lines one by one even in a batch; it strokes a batch of
+        // wide round-capped lines as one outline, which merges where they overlap.
+        const QTransform t = painter.deviceTransform();
+        const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const bool scaleOnly = t.type() <= QTransform::TxScale;
+        for (int level = 0; level < 3; ++level) {
+            pens[level] = linePen(d.divisionColor[level], d.divisionWidth[level],
+                                  d.roundedTickCaps);
+            const double deviceWidth = pens[level].widthF() * scale;
+            // At a pixel's width, the last bits of the transform, which turned labels
+            // leave a little different, decide whether a line is a hairline.
+            oneByOne[level] = !(scaleOnly && (deviceWidth < 0.999
+                                              || (!d.roundedTickCaps && deviceWidth > 1.001)));
+            // Levels drawn with the same pen in the same way continue one run.
+            penOf[level] = level;
+            for (int earlier = 0; earlier < level; ++earlier) {
+                if (pens[earlier] == pens[level] && oneByOne[earlier] == oneByOne[level]) {
+                    penOf[level] = penOf[earlier];
+                    break;
+                }
+            }
+            outerRadius[level] = nominalRadius * boundedRadius(d.divisionOuterRadius[level]);
+            innerRadius[level] = nominalRadius * boundedRadius(d.divisionInnerRadius[level]);
+            finiteRadii[level] = std::isfinite(outerRadius[level]) && std::isfinite(innerRadius[level]);
+        }
+    }
+
+    bool drawn[3];          // the layer has ticks of this level
+    QPen pens[3];
+    bool oneByOne[3];
+    int penOf[3];           // the level whose pen draws this level's ticks
+    double outerRadius[3];  // in drawing units
+    double innerRadius[3];
+    bool finiteRadii[3];
+};
+
+QFont boundedFont(const QFont &font)
+{
+    const double maxPoints = drawingBounds::maxFontPointSize;
+    if (font.pointSizeF() > maxPoints) {
+        QFont bounded = font;
+        bounded.setPointSizeF(maxPoints);
+        return bounded;
+    }
+    if (font.pixelSize() > maxPoints * 4 / 3) {
+        QFont bounded = font;
+        bounded.setPixelSize(int(maxPoints * 4 / 3));
+        return bounded;
+    }
+    return font;
+}
+
+// Only the upper end is bounded: a negative count is formatted by the toolkit as it
+// is, and only a huge one could build an enormous text.
+int labelDecimals(const gaugeData &d)
+{
+    return std::min(d.tickDecimalPlaces, drawingBounds::maxDecimalPlaces);
+}
+
+bool labelsShown(const gaugeData &d, int tickCount)
+{
+    // A font of no size (NaN points) shows nothing.
+    return d.tickEnabled && (tickCount > 1 || !d.tickSkipFirst)
+        && !std::isnan(d.tickFont.pointSizeF());
+}
+
+// The labels of one layer: their font and pen are made once per layer.
+class LabelPainter
+{
+public:
+    LabelPainter(QPainter &painter, const gaugeData &d)
+        : painter(painter), data(d),
+          pen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
+              d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin),
+          decimals(labelDecimals(d))
+    {
+    }
+
+    // The label of primary tick index, whose value is value, at angle a.
+    void draw(double a, double value, int index) { place(a, &value, index); }
+
+    // Turning the painter for a label and back is exact only up to rounding, which
+    // leaves its transform a little different after each turned label.
+    bool turnsPainter() const { return data.tickRotate; }
+
+    // Takes the painter through the turns that drawing the label at angle a takes,
+    // without drawing it.
+    void turnPast(double a) { place(a, nullptr, 0); }
+
+private:
+    // Draws the label of *value at angle a, or only turns the painter when value is null.
+    void place(double a, const double *value, int index)
+    {
+        const QPointF c = gaugePoint(a, boundedRadius(data.tickRadius));
+        // Turned and scaled down, the toolkit takes a fraction of a second over each
+        // label of a font of no size, which shows nothing anyway.
+        if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
+            return;
+        QString text;
+        if (value) {
+            if (!fontSet) {
+                painter.setFont(boundedFont(data.tickFont));
+                fontSet = true;
+            }
+            painter.setPen(pen);
+            text = data.scale ? data.scale->labelText(index, *value, decimals)
+                              : QString::number(*value, 'f', decimals);
+        }
+        if (!data.tickRotate) {
+            if (value)
+                painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0),
+                                 Qt::AlignCenter, text);
+            return;
+        }
+        // Turning by the gauge angle keeps the text's top pointing away from the centre.
+        painter.translate(c.x(), c.y());
+        painter.rotate(90.0 - a);
+        if (value)
+            painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
+        painter.rotate(-(90.0 - a));
+        painter.translate(-c.x(), -c.y());
+    }
+
+    QPainter &painter;
+    const gaugeData &data;
+    const QPen pen;
+    const int decimals;
+    bool fontSet = false;
+};
+
+// A picture painted off the GUI thread is given up as soon as a newer one is wanted.
+bool stopped(const std::atomic_bool *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// Hands the ticks and labels of one layer to `marks` in the order that defines the
+// picture: each primary tick, its label, then the smaller ticks of its interval. The
+// positions are divided in exactly this order so that bias moves them consistently
+// with the primaries. The walk ends early once marks.done() says so.
+template <typename Marks>
+void forEachMark(const TickPlacement &place, Marks &marks)
+{
+    const gaugeData &d = place.data;
+    const BoundedCounts &c = place.counts;
+    const int tickCount = primaryTickCount(d, c.primary);
+    double value = d.tickStart;
+    for (int i = 0; i < tickCount && !marks.done(); ++i) {
+        const double a = place.angle(i, 0.0);
+        marks.tick(0, a);
+        if (d.tickEnabled && !(i == 0 && d.tickSkipFirst) && place.labelled(i))
+            marks.label(a, place.value(i, value), i);
+        for (int j = 0; c.secondary > 1 && i < c.primary && j < c.secondary && !marks.done(); ++j) {
+            if (j > 0)
+                marks.tick(1, place.angle(i, double(j) / c.secondary));
+            for (int k = 1; k < c.tertiary && !marks.done(); ++k)
+                marks.tick(2, place.angle(i, (double(k) / c.tertiary + j) / c.secondary));
+        }
+        value += d.tickIncrement;
+    }
+}
+
+// Ticks of the three levels of a layer.
+struct TickCounts
+{
+    double primaries;
+    double secondaries;
+    double tertiaries;
+};
+
+TickCounts tickCounts(const gaugeData &d, const BoundedCounts &c)
+{
+    const double primaries = primaryTickCount(d, c.primary);
+    const double intervals = std::min(primaries, double(c.primary));
+    const double secondaries = c.secondary > 1 ? intervals * (c.secondary - 1) : 0.0;
+    const double tertiaries =
+        c.secondary > 1 && c.tertiary > 1 ? intervals * c.secondary * (c.tertiary - 1) : 0.0;
+    return {primaries, secondaries, tertiaries};
+}
+
+// How far from its centre, in drawing units, the pixels of any label of a layer can
+// reach: its longest text laid out in the widest of the characters a number can
+// have, with room for the glyphs' overhang, kerning, hinting and antialiasing.
+double labelReach(const QPainter &painter, const TickPlacement &place, int tickCount,
+                  double deviceScale)
+{
+    const gaugeData &d = place.data;
+    const double start = d.tickStart;
+    const double largest = std::max(std::abs(start), std::abs(start + (tickCount - 1) * d.tickIncrement));
+    // The labels count by a running sum, whose rounding is far below this margin.
+    const QString longest = QString::number(largest * (1.0 + 1.0e-9), 'f', labelDecimals(d));
+    const bool signs = std::signbit(start) || d.tickIncrement < 0.0 || !std::isfinite(largest);
+    const double chars = longest.size() + (signs ? 1 : 0);
+
+    // Measuring glyphs fills caches of the font that draws them, and what is cached
+    // before large text is drawn changes its pixels slightly: the glyphs are measured
+    // at a hair's breadth larger size, which the toolkit serves from a font of its own.
+    QFont font = boundedFont(d.tickFont);
+    if (font.pointSizeF() > 0.0)
+        font.setPointSizeF(font.pointSizeF() * (1.0 + 1.0e-6));
+    else
+        font.setPixelSize(font.pixelSize() + 1);
+    // Metrics made for a device take far longer than the ones for the screen's
+    // resolution, which is the one images and widgets have unless told otherwise.
+    QFontMetricsF metrics(font);
+    const QPaintDevice *device = painter.device();
+    if (device && metrics.fontDpi() != device->logicalDpiY())
+        metrics = QFontMetricsF(font, device);
+    double advance = 0.0, overhang = 0.0, inkTop = 0.0, inkBottom = 0.0;
+    for (const QChar ch : QStringLiteral("0123456789.-infa")) {
+        const QRectF ink = metrics.boundingRect(ch);
+        const double width = metrics.horizontalAdvance(ch);
+        advance = std::max(advance, width);
+        overhang = std::max({overhang, -ink.left(), ink.right() - width});
+        inkTop = std::min(inkTop, ink.top());
+        inkBottom = std::max(inkBottom, ink.bottom());
+    }
+    const double em = metrics.ascent() + metrics.descent();
+    // The line is centred in the label's box; its baseline lies this far below the centre.
+    const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
+    double halfWidth = chars * (advance / 2.0 + 0.05 * em) + overhang;
+    if (d.scale) {
+        // A scale's labels are any text. They are bounded as the numbers are, by their
+        // longest text in the widest of the characters they use; a text with characters
+        // that are not measured one by one (pairs of surrogates) is measured whole.
+        const int decimals = labelDecimals(d);
+        QString measured;
+        qsizetype longestText = 0;
+        double wholeHalfWidth = 0.0;
+        advance = overhang = 0.0;
+        for (int i = 0; i < tickCount; ++i) {
+            if (!place.labelled(i))
+                continue;
+            const QString text = d.scale->labelText(i, place.majors.at(i), decimals);
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); })) {
+                const QRectF ink = metrics.boundingRect(text);
+                const double width = metrics.horizontalAdvance(text);
+                // The line starts half its advance left of the centre.
+                wholeHalfWidth = std::max(wholeHalfWidth,
+                                          std::max({width / 2.0, width / 2.0 - ink.left(),
+                                                    ink.right() - width / 2.0})
+                                              + text.size() * 0.05 * em + 0.1 * em);
+                inkTop = std::min(inkTop, ink.top());
+                inkBottom = std::max(inkBottom, ink.bottom());
+                continue;
+            }
+            longestText = std::max(longestText, text.size());
+            for (const QChar ch : text) {
+                if (measured.contains(ch))
+                    continue;
+                measured.append(ch);
+                const QRectF ink = metrics.boundingRect(ch);
+                const double width = metrics.horizontalAdvance(ch);
+                advance = std::max(advance, width);
+                overhang = std::max({overhang, -ink.left(), ink.right() - width});
+                inkTop = std::min(inkTop, ink.top());
+                inkBottom = std::max(inkBottom, ink.bottom());
+            }
+        }
+        halfWidth = std::max(wholeHalfWidth, longestText * (advance / 2.0 + 0.05 * em) + overhang);
+    }
+    const double halfHeight = std::max({em / 2.0, baseline + inkBottom, -(baseline + inkTop)})
+        + std::abs(metrics.leading()) + 0.1 * em;
+    return std::hypot(halfWidth, halfHeight) + 2.0 / deviceScale;
+}
+
+// Decides whether the marks of a layer may go out pen by pen rather than in their own
+// order: they may when no pixel can be touched by two marks of different pens (ticks of
+// levels with different pens, or a tick and a label), for then the order between pens
+// does not show. Every pixel a tick touches has its centre within `reach` of the
+// tick's line lengthened by `overshoot` at both ends; every pixel a label touches lies
+// within a circle around the label's centre. Marks whose distances from the gauge
+// centre keep apart never meet; others must lie far enough apart in angle, which the
+// walk checks for each tick against the nearest earlier mark of every other pen.
+class PenByPenCheck
+{
+public:
+    PenByPenCheck(const QPainter &painter, const TickPlacement &place, const TickLevels &levels)
+        : penOf{levels.penOf[0], levels.penOf[1], levels.penOf[2]}
+    {
+        const gaugeData &d = place.data;
+        const BoundedCounts &c = place.counts;
+        constexpr double most = 100000.0;  // marks of a layer held back at most
+        const TickCounts counts = tickCounts(d, c);
+        const int tickCount = primaryTickCount(d, c.primary);
+        const bool labels = labelsShown(d, tickCount);
+        const double scale = uniformDeviceScale(painter);
+        // A drawing device that records the calls, such as an SVG file, keeps their order.
+        const QPaintEngine *engine = painter.paintEngine();
+        if (counts.primaries + counts.secondaries + counts.tertiaries > most || scale <= 0.0
+            || !engine || engine->type() != QPaintEngine::Raster) {
+            possible = false;
+            return;
+        }
+
+        // Each pen's ticks: the range of distances from the centre their lengthened
+        // lines cover, and how far around them pixels are touched.
+        bool present[3] = {false, false, false};
+        double low[3], high[3], reach[3];
+        for (int level = 0; level < 3; ++level) {
+            if (!levels.drawn[level])
+                continue;
+            const double inner = levels.innerRadius[level];
+            const double outer = levels.outerRadius[level];
+            if (!levels.finiteRadii[level] || inner < 0.0 || outer < 0.0) {
+                possible = false;
+                return;
+            }
+            // Lines up to a pixel wide go through the toolkit's hairline drawing, which
+            // reaches about a pixel beside them and two past their ends; wider ones are
+            // filled outlines, whose pixels lie within three quarters of a pixel.
+            const double width = levels.pens[level].widthF();
+            const bool hairline = width * scale <= 1.05;
+            const double overshoot = hairline ? 2.75 / scale : 0.0;
+            const int pen = penOf[level];
+            const double lowest = std::min(inner, outer) - overshoot;
+            const double highest = std::max(inner, outer) + overshoot;
+            low[pen] = present[pen] ? std::min(low[pen], lowest) : lowest;
+            high[pen] = present[pen] ? std::max(high[pen], highest) : highest;
+            reach[pen] = hairline ? 1.5 / scale : width / 2.0 + 1.0 / scale;
+            present[pen] = true;
+        }
+        const int pens = int(present[0]) + int(present[1]) + int(present[2]);
+        if (pens + (labels ? 1 : 0) < 2) {
+            possible = false;  // one pen alone: both orders are the same
+            return;
+        }
+
+        // The angle (degrees) by which marks of two pens must at least lie apart;
+        // negative where they never meet.
+        auto neededAngle = [this](double distance, double needed) {
+            if (!(distance > 0.0) || !(needed < distance)) {
+                possible = false;
+                return 0.0;
+            }
+            const double angle = std::asin(needed / distance) * 180.0 / pi;
+            widestNeed = std::max(widestNeed, angle);
+            return angle;
+        };
+        auto apart = [](double low1, double high1, double low2, double high2) {
+            return high1 < low2 || high2 < low1;
+        };
+        for (int p = 0; p < 3; ++p) {
+            for (int q = 0; q < 3; ++q) {
+                if (p == q || !present[p] || !present[q]
+                    || apart(low[p] - reach[p], high[p] + reach[p], low[q] - reach[q],
+                             high[q] + reach[q]))
+                    continue;
+                if (low[p] < 0.0 || low[q] < 0.0) {
+                    possible = false;
+                    return;
+                }
+                neededTick[p][q] = neededAngle(std::max(low[p], low[q]), reach[p] + reach[q]);
+            }
+        }
+        if (!labels || !possible)
+            return;
+        const double labelRadius = nominalRadius * boundedRadius(d.tickRadius);
+        const double labelReachRadius = labelReach(painter, place, tickCount, scale);
+        if (!std::isfinite(labelRadius) || labelRadius < 0.0 || !std::isfinite(labelReachRadius)) {
+            possible = false;
+            return;
+        }
+        for (int p = 0; p < 3; ++p) {
+            if (!present[p]
+                || apart(low[p] - reach[p], high[p] + reach[p], labelRadius - labelReachRadius,
+                         labelRadius + labelReachRadius))
+                continue;
+            if (low[p] < 0.0) {
+                possible = false;
+                return;
+            }
+            neededLabel[p] = neededAngle(labelRadius, labelReachRadius + reach[p]);
+        }
+    }
+
+    bool done() const { return !possible; }
+
+    void tick(int level, double a)
+    {
+        if (!std::isfinite(a)) {
+            possible = false;
+            return;
+        }
+        if (std::isnan(previous)) {
+            first = a;
+        } else {
+            // The angular distances below hold for ticks that keep turning one way.
+            const double step = a - previous;
+            if (step == 0.0 || (!std::isnan(direction) && (step > 0.0) != (direction > 0.0))) {
+                possible = false;
+                return;
+            }
+            direction = step;
+        }
+        previous = a;
+
+        const int pen = penOf[level];
+        for (int other = 0; other < 3; ++other) {
+            if (std::abs(a - last[other]) <= neededTick[pen][other]) {
+                possible = false;
+                return;
+            }
+        }
+        // A label is drawn after the ticks of its layer: ticks that follow it must keep clear.
+        if (std::abs(a - lastLabel) <= neededLabel[pen]) {
+            possible = false;
+            return;
+        }
+        last[pen] = a;
+    }
+
+    void label(double a, double, int) { lastLabel = a; }
+
+    // After the walk: marks near the two ends of the sweep lie close around the circle.
+    bool passes() const
+    {
+        return possible && (widestNeed < 0.0 || 360.0 - std::abs(previous - first) > widestNeed);
+    }
+
+private:
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const int penOf[3];
+    bool possible = true;
+    double neededTick[3][3] = {{-1.0, -1.0, -1.0}, {-1.0, -1.0, -1.0}, {-1.0, -1.0, -1.0}};
+    double neededLabel[3] = {-1.0, -1.0, -1.0};
+    double widestNeed = -1.0;
+    double last[3] = {none, none, none};
+    double lastLabel = none;
+    double first = none;
+    double previous = none;
+    double direction = none;
+};
+
+// Draws the marks of a layer as forEachMark hands them over. In their own order, the
+// ticks go out in runs, consecutive ticks of one pen in one call, and each label
+// between them. Pen by pen, which marksGoPenByPen() allows only where the picture is
+// the same, every pen's ticks go out together and the labels last.
+class LayerMarks
+{
+public:
+    LayerMarks(QPainter &painter, const gaugeData &d, const TickLevels &levels, bool penByPen,
+               const std::atomic_bool *stop)
+        : painter(painter), levels(levels), labels(painter, d), penByPen(penByPen), stop(stop)
+    {
+        if (penByPen && labels.turnsPainter())
+            transforms.append(painter.worldTransform());
+    }
+
+    bool done() const { return stopped(stop); }
+
+    // One tick line of division level 0, 1 or 2 at mathematical angle a.
+    void tick(int level, double a)
+    {
+        // Both ends lie on one direction, so it is worked out once. Radii are bounded,
+        // so both ends are finite exactly when the direction and the level's radii are.
+        const double phi = a * pi / 180.0;
+        if (!levels.finiteRadii[level] || !std::isfinite(phi))
+            return;
+        const double cosPhi = std::cos(phi);
+        const double sinPhi = std::sin(phi);
+        const double outer = levels.outerRadius[level];
+        const double inner = levels.innerRadius[level];
+        const int pen = levels.penOf[level];
+        if (!penByPen && pen != runPen)
+            drawTicks();
+        runPen = pen;
+        QList<QLineF> &lines = ticks[pen];
+        // A tick held back past turned labels is drawn with the transform it would have
+        // met in its own order.
+        const int transform = int(transforms.size()) - 1;
+        if (transform > 0 && (stretches[pen].isEmpty() || stretches[pen].last().transform != transform))
+            stretches[pen].append({lines.size(), transform});
+        lines.append(QLineF(256.0 + cosPhi * outer, 256.0 - sinPhi * outer,
+                            256.0 + cosPhi * inner, 256.0 - sinPhi * inner));
+        if (!penByPen && lines.size() == runLength)
+            drawTicks();
+    }
+
+    void label(double a, double value, int index)
+    {
+        if (!penByPen) {
+            drawTicks();  // the label lies above the ticks before it
+            labels.draw(a, value, index);
+            return;
+        }
+        heldLabels.append({a, value, index});
+        if (labels.turnsPainter()) {
+            labels.turnPast(a);
+            transforms.append(painter.worldTransform());
+        }
+    }
+
+    // Draws what is still held back.
+    void finish()
+    {
+        drawTicks();
+        if (!transforms.isEmpty())
+            painter.setWorldTransform(transforms.first());  // the labels turn it again
+        for (const auto &[a, value, index] : std::as_const(heldLabels)) {
+            if (stopped(stop))
+                return;
+            labels.draw(a, value, index);
+        }
+    }
+
+private:
+    // Everything waiting, pen after pen.
+    void drawTicks()
+    {
+        for (int pen = 0; pen < 3; ++pen) {
+            QList<QLineF> &lines = ticks[pen];
+            if (lines.isEmpty() || stopped(stop))
+                continue;
+            painter.setPen(levels.pens[pen]);
+            qsizetype from = 0;
+            int transform = 0;
+            for (const Stretch &stretch : std::as_const(stretches[pen])) {
+                drawLines(pen, from, stretch.from, transform);
+                from = stretch.from;
+                transform = stretch.transform;
+            }
+            drawLines(pen, from, lines.size(), transform);
+            lines.clear();
+            stretches[pen].clear();
+        }
+    }
+
+    void drawLines(int pen, qsizetype from, qsizetype to, int transform)
+    {
+        if (from == to)
+            return;
+        if (!transforms.isEmpty())
+            painter.setWorldTransform(transforms.at(transform));
+        const QLineF *lines = ticks[pen].constData();
+        if (levels.oneByOne[pen]) {
+            for (qsizetype i = from; i < to; ++i)
+                painter.drawLine(lines[i]);
+        } else {
+            painter.drawLines(lines + from, int(to - from));
+        }
+    }
+
+    struct Stretch
+    {
+        qsizetype from;  // first tick of the pen drawn with this transform
+        int transform;
+    };
+
+    static constexpr qsizetype runLength = 1024;
+    QPainter &painter;
+    const TickLevels &levels;
+    LabelPainter labels;
+    const bool penByPen;
+    const std::atomic_bool *stop;
+    int runPen = -1;
+    // On the heap: buffers this large on the stack made the speed of painting depend on
+    // where the stack happened to begin.
+    QList<QLineF> ticks[3];
+    QVarLengthArray<Stretch, 32> stretches[3];
+    struct HeldLabel
+    {
+        double a;
+        double value;
+        int index;
+    };
+    QVarLengthArray<HeldLabel, 64> heldLabels;
+    // Pen by pen with turned labels: the painter's transform at the layer's start and
+    // after each label.
+    QVarLengthArray<QTransform, 32> transforms;
+};
+
+bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const TickLevels &levels)
+{
+    PenByPenCheck check(painter, place, levels);
+    forEachMark(place, check);
+    return check.passes();
+}
+
+void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop)
+{
+    drawArcs(painter, d);
+
+    const TickPlacement place(d);
+    if (place.counts.primary < 1)
+        return;
+    const TickLevels levels(painter, d, place.counts);
+    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop);
+    forEachMark(place, marks);
+    marks.finish();
+}
+
+// Rough time, in microseconds of an optimised build, that one layer takes to draw at
+// 512 units: a call per run of ticks, the pixels a pen covers, a stroked outline for
+// every wide round-capped tick and a text layout for every label.
+double layerPaintCost(const gaugeData &d)
+{
+    double cost = 5.0;
+    for (int i = 0; i < 4; ++i) {
+        if (d.arcAngleLength[i] == 0.0)
+            continue;
+        const double sweep = std::min(std::abs(d.arcAngleLength[i]), 360.0);
+        const double length = sweep * pi / 180.0 * nominalRadius * std::abs(boundedRadius(d.arcRadius[i]));
+        cost += 10.0 + 0.02 * length * std::max(1.0, boundedWidth(d.arcWidth[i]));
+    }
+    const BoundedCounts c = boundedCounts(d);
+    if (c.primary < 1)
+        return cost;
+    const TickCounts ticks = tickCounts(d, c);
+    const double counts[3] = {ticks.primaries, ticks.secondaries, ticks.tertiaries};
+    for (int level = 0; level < 3; ++level) {
+        const double width = boundedWidth(d.divisionWidth[level]);
+        const double length = nominalRadius * std::abs(boundedRadius(d.divisionOuterRadius[level])
+                                                       - boundedRadius(d.divisionInnerRadius[level]));
+        double perTick = 0.3 + 0.02 * length * std::max(1.0, width);
+        if (d.roundedTickCaps && width > 1.0)
+            perTick += 4.0 + 0.5 * width;
+        cost += counts[level] * perTick;
+    }
+    if (d.tickEnabled)
+        cost += ticks.primaries * 12.0;
+    return cost;
+}
+
+} // namespace
+
+QList<gaugeData> gaugePainter::withFontsOfTheirOwn(const QList<gaugeData> &layers)
+{
+    QList<gaugeData> copy = layers;
+    for (gaugeData &layer : copy) {
+        const QFont &font = layer.tickFont;
+        QFont own = font;
+        // A change detaches the copy from the shared font; changing it back and
+        // restoring what counts as set leaves a font equal in every respect.
+        own.setWordSpacing(font.wordSpacing() + 1.0);
+        own.setWordSpacing(font.wordSpacing());
+        own.setResolveMask(font.resolveMask());
+        layer.tickFont = own;
+    }
+    return copy;
+}
+
+bool gaugePainter::paintsWithinFrame(const QList<gaugeData> &layers)
+{
+    // Half a frame, so that slower machines and builds keep up too.
+    constexpr double budgetMicroseconds = 8000.0;
+    double cost = 0.0;
+    for (const gaugeData &layer : layers) {
+        cost += layerPaintCost(layer);
+        if (!(cost <= budgetMicroseconds))  // a record full of NaNs counts as heavy
+            return false;
+    }
+    return true;
+}
+
+bool gaugePainter::drawsPenByPen(const QPainter &painter, const gaugeData &layer)
+{
+    const TickPlacement place(layer);
+    return place.counts.primary >= 1
+        && marksGoPenByPen(painter, place, TickLevels(painter, layer, place.counts));
+}
+
+double gaugePainter::applyBias(double t, double bias, bool midpoint)
+{
+    if (midpoint) {
+        const double p = 2.0 * bias - 0.5;
+        const double r = 2.0 * (1.0 - t) * t * p + t * t;
+        return std::clamp(r, 0.0, 1.0);
+    }
+    const double e = bias < 0.5 ? 2.0 * bias : 2.0 * (1.0 - bias);
+    // The even spread, the most common setting: pow(x, 1) is x itself.
+    if (e == 1.0)
+        return std::clamp(bias > 0.5 ? t : 1.0 - (1.0 - t), 0.0, 1.0);
+    if (bias > 0.5)
+        return e == 0.0 ? 0.0 : std::clamp(std::pow(t, e), 0.0, 1.0);
+    return e == 0.0 ? 1.0 : std::clamp(1.0 - std::pow(1.0 - t, e), 0.0, 1.0);
+}
+
+void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int size,
+                         const std::atomic_bool *stop)
+{
+    painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double s = size * 0.001953125;
+    painter.scale(s, s);
+
+    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter.drawEllipse(QRectF(253.0, 253.0, 6.0, 6.0));
+    painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
+
+    for (const gaugeData &layer : layers) {
+        if (stopped(stop))
+            return;
+        drawLayer(painter, layer, stop);
+    }
+}
+
+QList<QPointF> gaugePainter::layerKeyframes(const gaugeData &data)
+{
+    QList<QPointF> keyframes;
+    const TickPlacement place(data);
+    const int c0 = place.counts.primary;
+    if (c0 < 1)
+        return keyframes;
+    const int tickCount = primaryTickCount(data, c0);
+    keyframes.reserve(tickCount);
+    double value = data.tickStart;
+    for (int i = 0; i < tickCount; ++i) {
+        // The painter's angle, negated back into the gauge convention; with a start
+        // angle of 0 this order gives a negative zero.
+        const double y = -(place.angle(i, 0.0) - 90.0);
+        keyframes.append(QPointF(place.value(i, value), y));
+        value += data.tickIncrement;  // a running sum, exactly as the labels count
+    }
+    return keyframes;
+}

@@ -1,0 +1,56 @@
+#ifndef GAUGEPAINTER_H
+#define GAUGEPAINTER_H
+
+#include "gaugedata.h"
+
+#include <QList>
+#include <QPointF>
+
+#include <atomic>
+
+class QPainter;
+
+// Limits that drawing applies to a record. Gauge files may hold any number; these
+// lie far beyond what the form can set (shown beside each), so every record made
+// through the form draws unchanged, while a hostile file can neither hang the
+// preview nor exhaust memory. The record itself keeps what it was given.
+namespace drawingBounds {
+constexpr int maxPrimaryDivisions = 10000;   // form: 100
+constexpr int maxTicksPerLayer = 1000000;    // form: 100 x 100 x 100
+constexpr int maxDecimalPlaces = 30;         // form: 6
+constexpr double maxRadius = 16.0;           // form: 1; the canvas corner lies at 1.45
+constexpr double maxPenWidth = 1000.0;       // form: 100
+constexpr double maxFontPointSize = 1000.0;  // a label box is 100 units wide
+}
+
+// The drawing of a gauge from its layers alone: the preview, its pictures painted off
+// the GUI thread and every export draw through paint(), so that they show the same.
+namespace gaugePainter {
+
+// Draws all layers in order, scaled so that the 512-unit drawing space covers size
+// device units. Drawing ends early, leaving the picture unfinished, once *stop turns true.
+void paint(QPainter &painter, const QList<gaugeData> &layers, int size,
+           const std::atomic_bool *stop = nullptr);
+
+// A copy of the layers that another thread may draw: the toolkit keeps a cache of
+// its own inside every shared font, which threads drawing the same font race on.
+QList<gaugeData> withFontsOfTheirOwn(const QList<gaugeData> &layers);
+
+// True when the layers can be drawn at 512 units well within one frame. Heavier
+// gauges are drawn off the GUI thread, so that no edit freezes the window.
+bool paintsWithinFrame(const QList<gaugeData> &layers);
+
+// Whether the ticks and labels of a layer go out pen by pen on a painter that is set
+// up as paint() sets it up. They do only where that draws the very picture their own
+// order draws, and with far fewer changes of pen.
+bool drawsPenByPen(const QPainter &painter, const gaugeData &layer);
+
+// The biased position (0 to 1) of the linear position t along a sweep.
+double applyBias(double t, double bias, bool midpoint);
+
+// Value (x) and gauge angle (y) of every primary tick of one layer.
+QList<QPointF> layerKeyframes(const gaugeData &data);
+
+} // namespace gaugePainter
+
+#endif // GAUGEPAINTER_H
