@@ -280,6 +280,20 @@ inline QString svgProblem(const QList<gaugeData> &layers, int size)
     return QString();
 }
 
+// The SVG drawing of layers decoded from bytes, as the painter target decodes them,
+// holds no markup but the drawing's own. Inputs beyond the painter target's budget are
+// not drawn, for the same reason as there.
+inline QString svgExportProblem(const QByteArray &bytes)
+{
+    const QList<gaugeData> layers = fuzzedLayers::decodeLayers(bytes);
+    double work = 0;
+    for (const gaugeData &layer : layers)
+        work += paintWork(layer);
+    if (work > paintBudget)
+        return QString();
+    return svgProblem(layers, 64);
+}
+
 } // namespace fuzzChecks
 
 #endif // FUZZCHECKS_H

@@ -93,6 +93,9 @@ private slots:
     void exportIntoFailingDevice_data();
     void exportIntoFailingDevice();
     void csvBeyondTheLargestExport();
+    void fuzzedSvgExports_data();
+    void fuzzedSvgExports();
+    void svgSeedsCarryMarkup();
 };
 
 void TestGaugeExport::pngPixelsEqualDirectPaint_data()
@@ -378,6 +381,28 @@ void TestGaugeExport::csvBeyondTheLargestExport()
     QCOMPARE(error, QStringLiteral("The export would be larger than 1 GiB, the most an export "
                                    "may hold."));
     QCOMPARE(device.bytes.size(), 0);
+}
+
+void TestGaugeExport::fuzzedSvgExports_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    testHelpers::addFuzzCorpusRows(QStringLiteral("svg_export"));
+}
+
+void TestGaugeExport::fuzzedSvgExports()
+{
+    QFETCH(QByteArray, bytes);
+    const QString problem = fuzzChecks::svgExportProblem(bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The seeds that carry markup in a family decode to that family.
+void TestGaugeExport::svgSeedsCarryMarkup()
+{
+    QFile seed(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/svg_export/found-family-with-markup"));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    const QList<gaugeData> layers = fuzzedLayers::decodeLayers(seed.readAll());
+    QCOMPARE(layers.first().tickFont.family(), QStringLiteral("X\" onmouseover=\"alert(1)\" a=\""));
 }
 
 QTEST_MAIN(TestGaugeExport)

@@ -270,6 +270,8 @@ private slots:
     void hostileRecords();
     void fuzzedLayers_data();
     void fuzzedLayers();
+    void labelAlphaBelowEightBits_data();
+    void labelAlphaBelowEightBits();
     void formMaximumIsNotBounded();
     void heavyGaugeIsPaintedOffThread();
     void sameMarksPenByPen_data();
@@ -1783,6 +1785,35 @@ void TestRenderArea::fuzzedLayers()
     RenderArea area;
     const QString problem = fuzzChecks::painterProblem(area, bytes);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The faintest label colours a gauge file can give (8-bit alpha) blend over the centre
+// mark as any other does. Colours of 16-bit alpha below 1/255, which only code can
+// make, once cleared the mark under a label in the fuzzer's hands; no file or colour
+// dialog gives them, so the fuzzer no longer makes them either.
+void TestRenderArea::labelAlphaBelowEightBits_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("alpha 1 of 255, from a file's #01ffffff") << QColor::fromString("#01ffffff");
+    QTest::newRow("alpha 1 of 255, black") << QColor::fromString("#01000000");
+    QTest::newRow("transparent") << QColor(Qt::transparent);
+}
+
+void TestRenderArea::labelAlphaBelowEightBits()
+{
+    QFETCH(QColor, color);
+    gaugeData d;
+    d.tickRadius = 0.0;
+    d.tickColor = color;
+    d.tickFont.setPointSize(200);
+    d.tickStart = 8;
+    d.divisionCount[0] = 1;
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    gaugePainter::paint(painter, {d}, 64);
+    painter.end();
+    QVERIFY(qAlpha(image.pixel(32, 32)) != 0);
 }
 
 void TestRenderArea::formMaximumIsNotBounded()
