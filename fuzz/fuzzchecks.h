@@ -240,12 +240,8 @@ inline QString familyAsXmlHoldsIt(const QString &family)
 // The SVG drawing of any layers is well-formed XML made only of the generator's own
 // elements and attributes, and names no font family but the layers' own and the
 // painter's first.
-inline QString svgProblem(const QList<gaugeData> &layers, int size)
+inline QString svgMarkupProblem(const QByteArray &svg, const QList<gaugeData> &layers)
 {
-    QString error;
-    const QByteArray svg = gaugeExport::svg(layers, size, &error);
-    if (svg.isEmpty())
-        return QStringLiteral("no drawing: ") + error;
     QSet<QString> families{QFont().family(), QGuiApplication::font().family()};
     for (const gaugeData &layer : layers)
         families.insert(familyAsXmlHoldsIt(layer.tickFont.family()));
@@ -278,6 +274,15 @@ inline QString svgProblem(const QList<gaugeData> &layers, int size)
             .arg(reader.errorString())
             .arg(reader.lineNumber());
     return QString();
+}
+
+inline QString svgProblem(const QList<gaugeData> &layers, int size)
+{
+    QString error;
+    const QByteArray svg = gaugeExport::svg(layers, size, &error);
+    if (svg.isEmpty())
+        return QStringLiteral("no drawing: ") + error;
+    return svgMarkupProblem(svg, layers);
 }
 
 // The SVG drawing of layers decoded from bytes, as the painter target decodes them,

@@ -37,6 +37,10 @@ public:
     // Writes the value scale of activeGauge; none places its ticks by the counts again.
     void setValueScale(const std::optional<valueScale> &inScale);
 
+    // Why the preview shows no picture and the gauge is not exported, or empty: a
+    // gauge too costly to draw is not drawn.
+    QString drawingRefusal() const;
+
     gaugeData activeGauge;
     QList<gaugeData> layers;
 
@@ -83,6 +87,10 @@ private:
     QImage picture;
     QList<gaugeData> pictureLayers;
     QList<gaugeData> directLayers;
+    // The layers last weighed, and what that found.
+    mutable QList<gaugeData> weighedLayers;
+    mutable QString weighedRefusal;
+    mutable bool weighed = false;
 };
 
 #endif // RENDERAREA_H

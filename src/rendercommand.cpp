@@ -192,6 +192,17 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
         break;
     }
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
+    if (request.format != Format::Csv) {
+        QList<gaugeData> drawn;
+        for (const gaugeLayer &layer : std::as_const(layers))
+            drawn.append(layer.data);
+        const QString refusal = gaugePainter::tooCostly(drawn);
+        if (!refusal.isEmpty()) {
+            *error = tr("Unable to load gauge %1: %2")
+                         .arg(request.gaugePath, gaugePainter::tooCostlyText(refusal));
+            return UnreadableGauge;
+        }
+    }
 
     const gaugeExport::Producer produce = [&request, &layers](QIODevice &device, QString *why) {
         return writeExport(device, request, layers, why);

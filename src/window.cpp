@@ -1,5 +1,6 @@
 #include "window.h"
 #include "gaugeexport.h"
+#include "gaugepainter.h"
 #include "historyshortcuts.h"
 #include "renderarea.h"
 #include "scaledialog.h"
@@ -53,6 +54,18 @@ constexpr int historyLength = 1000;
 void showUnableToOpen(QWidget *parent, const QString &reason)
 {
     QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
+}
+
+// A gauge too costly to draw is not exported; true when the person was told so.
+bool refusedAsTooCostly(QWidget *parent, const RenderArea *preview, const QString &caption)
+{
+    const QString refusal = preview->drawingRefusal();
+    if (refusal.isEmpty())
+        return false;
+    QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
+    text[0] = text.at(0).toUpper();
+    QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+    return true;
 }
 
 // Colour buttons keep their colour as the background of their style sheet.
@@ -1142,6 +1155,8 @@ QString Window::askSaveFileName(const QString &caption, const QString &filter,
 
 void Window::saveSVG()
 {
+    if (refusedAsTooCostly(this, renderArea, QStringLiteral("Save SVG")))
+        return;
     const QString fileName = askSaveFileName(QStringLiteral("Save SVG"),
                                              QStringLiteral("SVG file (*.svg)"),
                                              QStringLiteral("svg"));
@@ -1158,6 +1173,8 @@ void Window::saveSVG()
 
 void Window::savePNG()
 {
+    if (refusedAsTooCostly(this, renderArea, QStringLiteral("Save PNG")))
+        return;
     const QString fileName = askSaveFileName(QStringLiteral("Save PNG"),
                                              QStringLiteral("PNG file (*.png)"),
                                              QStringLiteral("png"));

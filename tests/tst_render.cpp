@@ -187,6 +187,8 @@ private slots:
     void unreadableGauge_data();
     void unreadableGauge();
     void readsFromAPipe();
+    void hostileFiles_data();
+    void hostileFiles();
     void unwritableOutput_data();
     void unwritableOutput();
 
@@ -499,6 +501,44 @@ void tst_Render::readsFromAPipe()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(), gaugeExport::keyframesCsv({{"Piped", gaugeData()}}));
+}
+
+void tst_Render::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    for (const HostileFile &file : testHelpers::hostileFiles())
+        QTest::newRow(file.name) << file.bytes << file.refusal;
+}
+
+// Whatever a file makes the drawing cost, the command refuses it at once with the
+// reason, or draws it at the largest size; a drawing holds no markup from the file.
+void tst_Render::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const QString gauge = path("hostile.gauge");
+    QVERIFY(writeFile(gauge, bytes));
+    const QString output = path("hostile.svg");
+    const QString png = path("hostile.png");
+    const Finished run = runRender({"-s", "4096", "-o", refusal.isEmpty() ? output : png, gauge});
+    QVERIFY(run.ran);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        const QString said = QString::fromUtf8(run.err);
+        const QString opening = "tollenbrix-render: Unable to load gauge " + gauge + ": " + refusal;
+        QVERIFY2(said.startsWith(opening), qPrintable(said));
+        QVERIFY(!QFile::exists(png));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QList<gaugeLayer> layers;
+    QVERIFY(gaugeFile::read(bytes, &layers));
+    QList<gaugeData> drawn;
+    for (const gaugeLayer &layer : layers)
+        drawn.append(layer.data);
+    const QString problem = fuzzChecks::svgMarkupProblem(readAll(output), drawn);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_Render::unwritableOutput_data()

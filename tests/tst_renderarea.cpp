@@ -4,6 +4,7 @@
 #include "testhelpers.h"
 
 #include <QSvgGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -273,6 +274,8 @@ private slots:
     void labelAlphaBelowEightBits_data();
     void labelAlphaBelowEightBits();
     void formMaximumIsNotBounded();
+    void drawingBudget_data();
+    void drawingBudget();
     void heavyGaugeIsPaintedOffThread();
     void sameMarksPenByPen_data();
     void sameMarksPenByPen();
@@ -1814,6 +1817,68 @@ void TestRenderArea::labelAlphaBelowEightBits()
     gaugePainter::paint(painter, {d}, 64);
     painter.end();
     QVERIFY(qAlpha(image.pixel(32, 32)) != 0);
+}
+
+void TestRenderArea::drawingBudget_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<QString>("costliest");  // empty: within the budget
+
+    const gaugeData formMaximum = with([](gaugeData &d) {
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 100;
+        d.divisionCount[2] = 100;
+        d.angleLength = 360.0;
+        d.tickDecimalPlaces = 6;
+    });
+    QTest::newRow("the form's most ticks") << QList<gaugeData>{formMaximum} << QString();
+    QTest::newRow("the heavy dial") << heavyDial() << QString();
+    QTest::newRow("a thousand default layers") << QList<gaugeData>(1000, gaugeData()) << QString();
+    QTest::newRow("wide ticks far beyond the picture")
+        << QList<gaugeData>{with([](gaugeData &d) {
+               d.divisionCount[0] = 10000;
+               d.divisionWidth[0] = 1000.0;
+               d.divisionInnerRadius[0] = 0.0;
+               d.divisionOuterRadius[0] = 16.0;
+               d.tickEnabled = false;
+           })}
+        << QStringLiteral("layer 1 takes most, %1 s for its 10001 ticks");
+    QTest::newRow("ten thousand labels of a large font")
+        << QList<gaugeData>{gaugeData(), with([](gaugeData &d) {
+               d.divisionCount[0] = 10000;
+               d.tickFont.setPointSize(60);
+           })}
+        << QStringLiteral("layer 2 takes most, %1 s for its 10001 labels");
+    QTest::newRow("a thousand layers of the widest arcs")
+        << QList<gaugeData>(1000, with([](gaugeData &d) {
+               for (int a = 0; a < 4; ++a) {
+                   d.arcAngleLength[a] = 360.0;
+                   d.arcWidth[a] = 1000.0;
+               }
+               d.divisionCount[0] = 0;
+           }))
+        << QStringLiteral("layer 1 takes most, %1 s for its 4 arcs");
+}
+
+// Every gauge the form can make with its most ticks, and the busiest dials of the
+// tests, lie within what a gauge may take to draw; beyond it the reason names the
+// time, the layer that takes most and what in it costs.
+void TestRenderArea::drawingBudget()
+{
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(QString, costliest);
+    const QString refusal = gaugePainter::tooCostly(layers);
+    if (costliest.isEmpty()) {
+        QCOMPARE(refusal, QString());
+        return;
+    }
+    const QRegularExpression reason(
+        QStringLiteral("^drawing it at 4096 pixels would take about ([0-9.]+) s, more than the 7 s "
+                       "a gauge may take; ")
+        + QRegularExpression::escape(costliest).replace(QStringLiteral("\\%1"), QStringLiteral("[0-9.]+"))
+        + QLatin1Char('$'));
+    QVERIFY2(reason.match(refusal).hasMatch(), qPrintable(refusal));
+    QVERIFY(reason.match(refusal).captured(1).toDouble() > 7.0);
 }
 
 void TestRenderArea::formMaximumIsNotBounded()

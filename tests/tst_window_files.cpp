@@ -1,5 +1,6 @@
 // The window's gauge file commands: saving the gauge or one layer, loading a file
 // as new layers or over the current one, and the presets list.
+#include "gaugepainter.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 #include "window.h"
@@ -94,6 +95,7 @@ private slots:
     void loadOnlyPlainFiles_data();
     void loadOnlyPlainFiles();
     void layerLimits();
+    void tooCostlyGauge();
 
     void presetsListed();
     void presetsWithoutFolder();
@@ -547,6 +549,42 @@ void tst_WindowFiles::layerLimits()
     QListWidgetItem *item = layerList()->item(3);
     item->setText(QString(gaugeFile::maxNameLength + 50, QLatin1Char('n')));
     QCOMPARE(item->text(), QString(gaugeFile::maxNameLength, QLatin1Char('n')));
+}
+
+// A gauge too costly to draw loads, so that nothing in it is lost, but the preview
+// shows why it draws nothing in place of the picture, and the exports that draw it
+// refuse with the same reason before asking for a file.
+void tst_WindowFiles::tooCostlyGauge()
+{
+    const HostileFile costly = testHelpers::hostileFiles().first();
+    const QString path = temp->filePath("costly.gauge");
+    writeFile(path, costly.bytes);
+    loadThroughDialog(path);
+    QCOMPARE(preview()->layers.size(), 1);
+    const QString refusal = preview()->drawingRefusal();
+    QVERIFY(gaugePainter::tooCostlyText(refusal).startsWith(costly.refusal));
+
+    const QImage shown = preview()->grab().toImage();
+    QVERIFY(!shown.isNull());
+
+    for (const char *button : {"savePNGButton", "saveSVGButton"}) {
+        MessageSeen seen;
+        answerNextMessageBox(&seen, "OK");
+        control<QPushButton>(button)->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.title, QString(QLatin1String(button) == QLatin1String("savePNGButton")
+                                         ? "Save PNG" : "Save SVG"));
+        QVERIFY2(seen.text.startsWith("The gauge is too costly to draw (drawing it at 4096 pixels"),
+                 qPrintable(seen.text));
+        QVERIFY(seen.text.endsWith(").") && seen.text.contains("layer 1 takes most"));
+    }
+    QCOMPARE(QDir(temp->path()).entryList(QDir::Files), QStringList{"costly.gauge"});
+
+    // Edited in the form, whose ranges lie far within the budget, it draws again.
+    control<QDoubleSpinBox>("gaugeDivisions1WidthSpinBox")->setValue(0.0);
+    control<QDoubleSpinBox>("gaugeDivisions2WidthSpinBox")->setValue(0.0);
+    QCOMPARE(preview()->drawingRefusal(), QString());
 }
 
 void tst_WindowFiles::presetsListed()
