@@ -121,9 +121,31 @@ QString familyForSvg(const QString &family)
     return escaped;
 }
 
-// The layers as the SVG drawing is made of them: a family that needs no escaping,
-// which every installed font's does, keeps its font untouched.
-QList<gaugeData> withFamiliesForSvg(const QList<gaugeData> &layers)
+// A label's text goes into the drawing escaped by the generator, but characters that
+// XML cannot hold at all (most control characters, lone surrogates) would still make
+// it no XML; a value scale's texts may hold any.
+QString xmlCharactersOnly(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += ch;
+            kept += text.at(++i);
+        } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')
+                   || (ch.unicode() >= 0x20 && !ch.isSurrogate() && ch.unicode() != 0xFFFE
+                       && ch.unicode() != 0xFFFF)) {
+            kept += ch;
+        }
+    }
+    return kept;
+}
+
+// The layers as the SVG drawing is made of them: a family escaped for its attribute,
+// and texts without what XML cannot hold. Families and texts that need neither, which
+// every installed font's and every ordinary text do, are left untouched.
+QList<gaugeData> withTextsForSvg(const QList<gaugeData> &layers)
 {
     QList<gaugeData> drawn = layers;
     for (qsizetype i = 0; i < layers.size(); ++i) {
@@ -131,6 +153,21 @@ QList<gaugeData> withFamiliesForSvg(const QList<gaugeData> &layers)
         const QString escaped = familyForSvg(family);
         if (escaped != family)
             drawn[i].tickFont.setFamilies({escaped});
+        if (!layers.at(i).scale)
+            continue;
+        const valueScale &scale = *layers.at(i).scale;
+        auto keep = [](const QString &text, QString *drawnText) {
+            const QString kept = xmlCharactersOnly(text);
+            if (kept != text)
+                *drawnText = kept;
+        };
+        valueScale &drawnScale = *drawn[i].scale;
+        keep(scale.prefix, &drawnScale.prefix);
+        keep(scale.suffix, &drawnScale.suffix);
+        for (qsizetype l = 0; l < scale.labels.size(); ++l) {
+            if (scale.labels.at(l))
+                keep(*scale.labels.at(l), &*drawnScale.labels[l]);
+        }
     }
     return drawn;
 }
@@ -452,7 +489,7 @@ bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, in
     QPainter painter;
     if (!painter.begin(&generator))
         return fail(error, tr("The SVG drawing could not be started."));
-    gaugePainter::paint(painter, withFamiliesForSvg(layers), size, sink.stopFlag());
+    gaugePainter::paint(painter, withTextsForSvg(layers), size, sink.stopFlag());
     painter.end();
     if (sink.failed())
         return fail(error, sink.failure());

@@ -86,6 +86,7 @@ private slots:
     void svgHoldsNoForeignMarkup_data();
     void svgHoldsNoForeignMarkup();
     void svgOfPlainFamiliesUnchanged();
+    void svgLabelsHoldNoForeignMarkup();
     void csvNamesNeverFormulas_data();
     void csvNamesNeverFormulas();
     void exportsStream_data();
@@ -403,6 +404,32 @@ void TestGaugeExport::svgSeedsCarryMarkup()
     QVERIFY(seed.open(QIODevice::ReadOnly));
     const QList<gaugeData> layers = fuzzedLayers::decodeLayers(seed.readAll());
     QCOMPARE(layers.first().tickFont.family(), QStringLiteral("X\" onmouseover=\"alert(1)\" a=\""));
+}
+
+// A value scale's labels, prefix and suffix may hold any text: in the SVG drawing they
+// are escaped as text, and what XML cannot hold is left out.
+void TestGaugeExport::svgLabelsHoldNoForeignMarkup()
+{
+    const QByteArray file = R"json({"layers":[{"divisions":[{"count":2}],"scale":{"mapping":"linear","from":0,"to":2,
+        "labels":["a\u0000b","</text><script>alert(1)</script>",null],"prefix":"\u0001<&","suffix":"\ud800\"]]>"}}]})json";
+    QList<gaugeLayer> loaded;
+    QString error;
+    QVERIFY2(gaugeFile::read(file, &loaded, &error), qPrintable(error));
+    QVERIFY(loaded.first().data.scale);
+    const QList<gaugeData> layers{loaded.first().data};
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QXmlStreamReader reader(gaugeExport::svg(layers, 512));
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text"))
+            texts << reader.readElementText();
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(texts, (QStringList{"ab", "</text><script>alert(1)</script>", "<&2\"]]>"}));
+    // The layer itself keeps its texts, and saves them as they were.
+    QCOMPARE(*loaded.first().data.scale->labels.first(), QString::fromUtf8("a\0b", 3));
 }
 
 QTEST_MAIN(TestGaugeExport)
