@@ -930,8 +930,11 @@ QString gaugePainter::tooCostlyText(const QString &reason)
 QString gaugePainter::tooCostly(const QList<gaugeData> &layers)
 {
     double total = 0.0;
+    double marks = 0.0;
     qsizetype costliest = -1;
+    qsizetype busiest = -1;
     LayerCost costliestCost;
+    double busiestMarks = 0.0;
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const LayerCost cost = layerCost(layers.at(i));
         total += cost.microseconds();
@@ -939,9 +942,23 @@ QString gaugePainter::tooCostly(const QList<gaugeData> &layers)
             costliest = i;
             costliestCost = cost;
         }
+        const double layerMarks = cost.ticks + cost.labels;
+        marks += layerMarks;
+        if (busiest < 0 || layerMarks > busiestMarks) {
+            busiest = i;
+            busiestMarks = layerMarks;
+        }
     }
-    if (total <= maxDrawingMicroseconds)
+    if (total <= maxDrawingMicroseconds && marks <= maxMarks)
         return QString();
+    if (total <= maxDrawingMicroseconds) {
+        return tr("it has %1 ticks and labels, more than the %2 a drawing may hold; layer %3 "
+                  "has the most, %4")
+            .arg(qint64(marks))
+            .arg(qint64(maxMarks))
+            .arg(busiest + 1)
+            .arg(qint64(busiestMarks));
+    }
 
     const LayerCost &c = costliestCost;
     QString part;

@@ -41,6 +41,10 @@ QList<gaugeData> withFontsOfTheirOwn(const QList<gaugeData> &layers);
 // in microseconds. A gauge beyond it is refused before anything is drawn, so that a
 // file can hold up neither the window nor a program that renders what it is given.
 inline constexpr double maxDrawingMicroseconds = 7.0e6;
+// The most ticks and labels of a gauge. The toolkit's SVG generator holds a whole
+// drawing in memory until it ends, some hundred bytes a mark; this keeps that within
+// a few hundred megabytes, beyond the form's most ticks on one layer.
+inline constexpr double maxMarks = 1.5e6;
 
 // What one layer costs to draw at the largest export, part by part.
 struct LayerCost

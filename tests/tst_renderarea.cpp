@@ -1858,6 +1858,18 @@ void TestRenderArea::drawingBudget_data()
                d.divisionCount[0] = 0;
            }))
         << QStringLiteral("layer 1 takes most, %1 s for its 4 arcs");
+    // Cheap to draw, yet too many marks for a drawing to hold.
+    QTest::newRow("two million ticks of no length")
+        << QList<gaugeData>(2, with([](gaugeData &d) {
+               d.divisionCount[0] = 100;
+               d.divisionCount[1] = 100;
+               d.divisionCount[2] = 100;
+               for (int level = 0; level < 3; ++level)
+                   d.divisionInnerRadius[level] = d.divisionOuterRadius[level] = 0.5;
+               d.tickEnabled = false;
+           }))
+        << QStringLiteral("it has 2000002 ticks and labels, more than the 1500000 a drawing may "
+                          "hold; layer 1 has the most, 1000001");
 }
 
 // Every gauge the form can make with its most ticks, and the busiest dials of the
@@ -1870,6 +1882,10 @@ void TestRenderArea::drawingBudget()
     const QString refusal = gaugePainter::tooCostly(layers);
     if (costliest.isEmpty()) {
         QCOMPARE(refusal, QString());
+        return;
+    }
+    if (!costliest.contains(QLatin1String("%1"))) {
+        QCOMPARE(refusal, costliest);
         return;
     }
     const QRegularExpression reason(
