@@ -91,7 +91,10 @@ QString settledFamily(const QString &family)
     qsizetype begin = 0;
     qsizetype end = first.size();
     for (;;) {
-        while (begin < end && first.at(begin).isSpace())
+        // A gauge file cannot hold a text that starts with a byte-order mark: the
+        // toolkit drops it when it reads the string back. So it goes here, as the
+        // next reading would take it.
+        while (begin < end && (first.at(begin).isSpace() || first.at(begin) == QChar(0xFEFF)))
             ++begin;
         while (end > begin && first.at(end - 1).isSpace())
             --end;
