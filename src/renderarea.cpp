@@ -173,10 +173,32 @@ gaugeData RenderArea::defaultGauge()
     return gaugeData();
 }
 
+QString RenderArea::drawingRefusal() const
+{
+    if (!weighed || weighedLayers != layers) {
+        weighedLayers = layers;
+        weighedRefusal = gaugePainter::tooCostly(layers);
+        weighed = true;
+    }
+    return weighedRefusal;
+}
+
 void RenderArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const QString refusal = drawingRefusal();
+    if (!refusal.isEmpty()) {
+        // In place of the picture, why there is none.
+        offThreadPainter->cancel();
+        picture = QImage();
+        directLayers.clear();
+        QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
+        text[0] = text.at(0).toUpper();
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(48, 48, 416, 416), Qt::AlignCenter | Qt::TextWordWrap, text);
+        return;
+    }
     const int checkSize = qRound(512 * devicePixelRatioF());
     const bool checkStale = checkedLayers != layers || checkedSize != checkSize;
     if (gaugePainter::paintsWithinFrame(layers)) {

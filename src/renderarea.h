@@ -48,6 +48,10 @@ public:
     // Labels of the shown gauge that print over each other; outlined in the preview.
     const labelOverlaps::Check &labelOverlapCheck() const { return overlapCheck; }
 
+    // Why the preview shows no picture and the gauge is not exported, or empty: a
+    // gauge too costly to draw is not drawn.
+    QString drawingRefusal() const;
+
     gaugeData activeGauge;
     QList<gaugeData> layers;
 
@@ -104,6 +108,11 @@ private:
     std::optional<QList<gaugeData>> checkedLayers;
     int checkedSize = 0;
     QStringList layerNames;
+
+    // The layers last weighed, and what that found.
+    mutable QList<gaugeData> weighedLayers;
+    mutable QString weighedRefusal;
+    mutable bool weighed = false;
 };
 
 #endif // RENDERAREA_H

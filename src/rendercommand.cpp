@@ -67,10 +67,6 @@ void drawAsThePreview(const QList<gaugeData> &layers)
     gaugePainter::paint(painter, layers, previewSize);
 }
 
-// Making the bytes is most of the work; writing them the rest.
-constexpr double makingShare = 0.9;
-constexpr qsizetype writeChunk = 1 << 20;
-
 // Prints each whole percent once, in rising order.
 class ProgressLines
 {
@@ -91,32 +87,37 @@ private:
     int printed = -1;
 };
 
-QByteArray exportBytes(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
-                       gaugeExport::Control *control, QString *error)
+// Writes the export into a device as it is made.
+bool writeExport(QIODevice &device, const renderCommand::Request &request,
+                 const QList<gaugeLayer> &layers, gaugeExport::Control *control, QString *error)
 {
     if (request.format == renderCommand::Format::Csv)
-        return gaugeExport::keyframesCsv(layers, control);
+        return gaugeExport::writeKeyframesCsv(device, layers, error, control);
     QList<gaugeData> drawn;
     drawn.reserve(layers.size());
     for (const gaugeLayer &layer : layers)
         drawn.append(layer.data);
     if (request.format == renderCommand::Format::Svg)
-        return gaugeExport::svg(drawn, request.size, error, control);
+        return gaugeExport::writeSvg(device, drawn, request.size, error, control);
     drawAsThePreview(drawn);
-    return gaugeExport::png(drawn, request.size, error, control, request.background);
+    return gaugeExport::writePng(device, drawn, request.size, error, control, request.background);
 }
 
-bool writeOutput(const QString &path, const QByteArray &bytes, ProgressLines *progress,
-                 QString *error)
+// Streams the export into its target (outputfile.h), whole or not at all where the
+// target allows.
+bool writeOutput(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
+                 gaugeExport::Control *control, QString *error)
 {
-    OutputFile output(path);
-    bool written = output.open();
-    for (qsizetype start = 0; written && start < bytes.size(); start += writeChunk) {
-        written = output.write(bytes.mid(start, writeChunk));
-        progress->reach(makingShare
-                        + (1.0 - makingShare) * double(start + writeChunk) / bytes.size());
+    OutputFile output(request.outputPath);
+    if (!output.open()) {
+        *error = output.errorString();
+        return false;
     }
-    if (written && output.commit())
+    if (!writeExport(*output.device(), request, layers, control, error)) {
+        output.cancel();
+        return false;
+    }
+    if (output.commit())
         return true;
     *error = output.errorString();
     return false;
@@ -290,16 +291,27 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
     if (request.check)
         return checkLabels(layers, request.size, report);
+    if (request.format != Format::Csv) {
+        QList<gaugeData> drawn;
+        for (const gaugeLayer &layer : std::as_const(layers))
+            drawn.append(layer.data);
+        const QString refusal = gaugePainter::tooCostly(drawn);
+        if (!refusal.isEmpty()) {
+            *error = tr("Unable to load gauge %1: %2")
+                         .arg(request.gaugePath, gaugePainter::tooCostlyText(refusal));
+            return UnreadableGauge;
+        }
+    }
 
     ProgressLines progress(request.progress);
     gaugeExport::Control control;
     if (request.progress)
-        control.progress = [&progress](double share) { progress.reach(makingShare * share); };
+        control.progress = [&progress](double share) { progress.reach(share); };
     progress.reach(0.0);
-    const QByteArray bytes = exportBytes(request, layers, &control, &reason);
     const bool toStandardOutput = request.outputPath == QLatin1String("-");
-    const bool written = !bytes.isEmpty()
-                         && writeOutput(request.outputPath, bytes, &progress, &reason);
+    const bool written = writeOutput(request, layers, &control, &reason);
+    if (written)
+        progress.reach(1.0);
     if (!written) {
         *error = tr("Unable to write %1: %2")
                      .arg(toStandardOutput ? tr("standard output") : request.outputPath, reason);

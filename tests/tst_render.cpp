@@ -193,6 +193,9 @@ private slots:
     void fuzzedOptions();
     void unreadableGauge_data();
     void unreadableGauge();
+    void readsFromAPipe();
+    void hostileFiles_data();
+    void hostileFiles();
     void unwritableOutput_data();
     void unwritableOutput();
 
@@ -541,6 +544,7 @@ void tst_Render::unreadableGauge_data()
     QTest::newRow("broken document") << QByteArray("{\"format\": \"tollenbrix.gauge\",")
                                      << "Unable to load gauge";
     QTest::newRow("empty") << QByteArray() << "Unable to load gauge";
+    QTest::newRow("49 commas of words") << QByteArray("word, ").repeated(49) << "Unable to load gauge";
     // A gauge in every other respect, so only its size can refuse it.
     QByteArray oversized = gaugeFile::write({{QStringLiteral("Big"), gaugeData()}});
     oversized.append(gaugeFile::maxFileSize + 1 - oversized.size(), ' ');
@@ -576,6 +580,60 @@ void tst_Render::unreadableGauge()
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("tollenbrix-render: %1 %2: %3\n").arg(windowTitle, gauge, reason));
     QVERIFY(!QFile::exists(output));
+}
+
+// Unlike the window's Load, the command reads a gauge from a pipe, as a build
+// pipeline hands it over.
+void tst_Render::readsFromAPipe()
+{
+    const QByteArray gauge = gaugeFile::write({{QStringLiteral("Piped"), gaugeData()}});
+    QProcess process;
+    process.start(renderProgram, {"-f", "csv", "-o", "-", "/dev/stdin"});
+    QVERIFY(process.waitForStarted());
+    QCOMPARE(process.write(gauge), gauge.size());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), gaugeExport::keyframesCsv({{"Piped", gaugeData()}}));
+}
+
+void tst_Render::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    for (const HostileFile &file : testHelpers::hostileFiles())
+        QTest::newRow(file.name) << file.bytes << file.refusal;
+}
+
+// Whatever a file makes the drawing cost, the command refuses it at once with the
+// reason, or draws it at the largest size; a drawing holds no markup from the file.
+void tst_Render::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const QString gauge = path("hostile.gauge");
+    QVERIFY(writeFile(gauge, bytes));
+    const QString output = path("hostile.svg");
+    const QString png = path("hostile.png");
+    const Finished run = runRender({"-s", "4096", "-o", refusal.isEmpty() ? output : png, gauge});
+    QVERIFY(run.ran);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        const QString said = QString::fromUtf8(run.err);
+        const QString opening = "tollenbrix-render: Unable to load gauge " + gauge + ": " + refusal;
+        QVERIFY2(said.startsWith(opening), qPrintable(said));
+        QVERIFY(!QFile::exists(png));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QList<gaugeLayer> layers;
+    QVERIFY(gaugeFile::read(bytes, &layers));
+    QList<gaugeData> drawn;
+    for (const gaugeLayer &layer : layers)
+        drawn.append(layer.data);
+    const QString problem = fuzzChecks::svgMarkupProblem(readAll(output), drawn);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_Render::unwritableOutput_data()
