@@ -7,8 +7,13 @@
 #include <QFileDevice>
 #include <QImage>
 #include <QLatin1Char>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QThread>
 
@@ -272,19 +277,16 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
     appendBigEndian(png, quint32(crc));
 }
 
-// An 8-bit RGBA PNG: signature, header, the joined bands as image data, end.
-QByteArray joinPng(int size, const std::vector<PngBand> &bands)
+// An 8-bit RGBA PNG: signature, header, the resolution when one is given, the joined
+// bands as image data, end. Each band's piece is let go once it is in the file.
+QByteArray joinPng(int size, std::vector<PngBand> &bands, quint32 pixelsPerMetre)
 {
-    QByteArray stream;
-    stream.append("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
-    uLong adler = 1;
+    qsizetype streamLength = 2 + 4;
     for (const PngBand &band : bands) {
         if (!band.painted || !band.compressed)
             return QByteArray();
-        stream.append(band.deflated);
-        adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
+        streamLength += band.deflated.size();
     }
-    appendBigEndian(stream, quint32(adler));
 
     QByteArray header;
     appendBigEndian(header, quint32(size));
@@ -292,11 +294,87 @@ QByteArray joinPng(int size, const std::vector<PngBand> &bands)
     header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(stream.size() + 64);
+    png.reserve(streamLength + 96);
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", stream);
+    if (pixelsPerMetre > 0) {
+        QByteArray resolution;
+        appendBigEndian(resolution, pixelsPerMetre);
+        appendBigEndian(resolution, pixelsPerMetre);
+        resolution.append('\x01');  // the unit is the metre
+        appendChunk(png, "pHYs", resolution);
+    }
+
+    appendBigEndian(png, quint32(streamLength));
+    const qsizetype start = png.size();
+    png.append("IDAT", 4);
+    png.append("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    uLong adler = 1;
+    for (PngBand &band : bands) {
+        png.append(band.deflated);
+        band.deflated = QByteArray();
+        adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
+    }
+    appendBigEndian(png, quint32(adler));
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(png.constData() + start),
+                            uInt(png.size() - start));
+    appendBigEndian(png, quint32(crc));
     appendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+// Images larger than the window's largest go out in bands of this many rows, a few
+// at a time, so that memory stays a small part of the whole image's.
+constexpr int largeImage = 4096;
+constexpr int largeBandRows = 256;
+constexpr int largeBandMargin = 128;
+constexpr int largeBandsAtOnce = 4;
+
+// The first line of an SVG drawing gives its size on paper; a physical size replaces
+// it with the exact side in millimetres.
+bool setSvgSide(QByteArray &svg, double sideMillimetres)
+{
+    const qsizetype root = svg.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : svg.indexOf('>', root);
+    if (end < 0)
+        return false;
+    QByteArray element = svg.mid(root, end - root);
+    const QByteArray side = gaugeExport::millimetresText(sideMillimetres).toLatin1() + "mm";
+    for (const char *attribute : {"width=\"", "height=\""}) {
+        const qsizetype from = element.indexOf(attribute);
+        const qsizetype valueStart = from < 0 ? -1 : from + qsizetype(qstrlen(attribute));
+        const qsizetype valueEnd = valueStart < 0 ? -1 : element.indexOf('"', valueStart);
+        if (valueEnd < 0)
+            return false;
+        element.replace(valueStart, valueEnd - valueStart, side);
+    }
+    svg.replace(root, end - root, element);
+    return true;
+}
+
+// The toolkit writes a page's box in whole points, 227 for the 226.77 of 80 mm, and
+// draws from the box's top edge down. The box is set to the exact side, its top kept
+// where the drawing starts, in as many bytes as before, so the file's table of byte
+// offsets stays true.
+bool setPdfPageSide(QByteArray &pdf, double sideMillimetres)
+{
+    static const QRegularExpression box(QStringLiteral(
+        "/MediaBox \\[0 0 ([0-9]+(?:\\.[0-9]+)?) ([0-9]+(?:\\.[0-9]+)?)\\]"));
+    const QString text = QString::fromLatin1(pdf);
+    const QRegularExpressionMatch found = box.match(text);
+    if (!found.hasMatch())
+        return false;
+    const double side = sideMillimetres / 25.4 * 72.0;
+    const double top = found.captured(2).toDouble();
+    // A ten-thousandth of a point is far below anything paper or a cutter holds.
+    QByteArray exact = "/MediaBox [0 " + QByteArray::number(top - side, 'f', 4) + ' '
+                       + QByteArray::number(side, 'f', 4) + ' ' + QByteArray::number(top, 'g', 12)
+                       + ']';
+    const qsizetype length = found.capturedLength(0);
+    if (exact.size() > length || std::abs(top - side) > 1.0)
+        return false;
+    exact.insert(10, QByteArray(length - exact.size(), ' '));  // spaces after "/MediaBox "
+    pdf.replace(found.capturedStart(0), length, exact);
+    return true;
 }
 
 } // namespace
@@ -306,8 +384,45 @@ QString gaugeExport::cancelledReason()
     return tr("The export was cancelled.");
 }
 
+int gaugeExport::pixelsAt(double sideMillimetres, int dpi)
+{
+    const double pixels = std::round(sideMillimetres / 25.4 * dpi);
+    return pixels < 1.0 ? 1 : pixels > 1e9 ? 1000000000 : int(pixels);
+}
+
+quint32 gaugeExport::pixelsPerMetre(int dpi)
+{
+    return quint32(std::lround(dpi / 0.0254));
+}
+
+quint32 gaugeExport::pixelsPerMetre(int pixels, double sideMillimetres)
+{
+    return quint32(std::lround(pixels / (sideMillimetres / 1000.0)));
+}
+
+QString gaugeExport::millimetresText(double sideMillimetres)
+{
+    // Rounded to a thousandth of a millimetre, far below what paper or a cutter holds.
+    return csvNumber(std::round(sideMillimetres * 1000.0) / 1000.0);
+}
+
+QString gaugeExport::pngSizeRefusal(int size)
+{
+    if (size <= maximumPngSize)
+        return QString();
+    return tr("The image would be %1 pixels square; the largest PNG is %2 pixels square.")
+        .arg(size)
+        .arg(maximumPngSize);
+}
+
 QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error,
                             Control *control)
+{
+    return svg(layers, size, 0.0, gaugePainter::Labels::Text, error, control);
+}
+
+QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, double sideMillimetres,
+                            gaugePainter::Labels labels, QString *error, Control *control)
 {
     // The generator writes through a text stream that takes a short write for a
     // complete one, so the drawing is made in memory and written with one checked write.
@@ -327,22 +442,83 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
         fail(error, tr("The SVG drawing could not be started."));
         return QByteArray();
     }
-    gaugePainter::paint(painter, layers, size, stopFlag(control));
+    gaugePainter::paint(painter, layers, size, stopFlag(control), labels);
     painter.end();
     if (stopped(control)) {
         fail(error, cancelledReason());
         return QByteArray();
     }
-    return drawing.data();
+    QByteArray bytes = drawing.data();
+    if (sideMillimetres > 0.0 && !setSvgSide(bytes, sideMillimetres)) {
+        fail(error, tr("The SVG drawing could not be started."));
+        return QByteArray();
+    }
+    return bytes;
+}
+
+QByteArray gaugeExport::pdf(const QList<gaugeData> &layers, double sideMillimetres,
+                            gaugePainter::Labels labels, QString *error, Control *control)
+{
+    if (!(sideMillimetres >= minimumSideMillimetres && sideMillimetres <= maximumSideMillimetres)) {
+        fail(error, tr("The side must lie between %1 mm and %2 mm.")
+                        .arg(millimetresText(minimumSideMillimetres),
+                             millimetresText(maximumSideMillimetres)));
+        return QByteArray();
+    }
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&document);
+        writer.setTitle(QStringLiteral("Tollenbrix 2 Gauge"));
+        writer.setCreator(QStringLiteral("Tollenbrix"));
+        // The resolution the SVG declares and images are drawn at, so that the labels'
+        // point sizes come out the same size against the face as in the other exports.
+        constexpr int resolution = 96;
+        writer.setResolution(resolution);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(sideMillimetres, sideMillimetres), QPageSize::Millimeter, QString(),
+                      QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            fail(error, tr("The PDF document could not be started."));
+            return QByteArray();
+        }
+        const double side = sideMillimetres / 25.4 * resolution;
+        painter.scale(side / 512.0, side / 512.0);
+        gaugePainter::paint(painter, layers, 512, stopFlag(control), labels);
+        painter.end();
+    }
+    if (stopped(control)) {
+        fail(error, cancelledReason());
+        return QByteArray();
+    }
+    QByteArray bytes = document.data();
+    if (bytes.isEmpty() || !setPdfPageSide(bytes, sideMillimetres)) {
+        fail(error, tr("The PDF document could not be started."));
+        return QByteArray();
+    }
+    return bytes;
 }
 
 QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
                             Control *control, const QColor &background)
 {
+    return png(layers, size, 0, error, control, background);
+}
+
+QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, quint32 pixelsPerMetre,
+                            QString *error, Control *control, const QColor &background)
+{
+    if (const QString refusal = pngSizeRefusal(size); !refusal.isEmpty()) {
+        fail(error, refusal);
+        return QByteArray();
+    }
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
-    const int bandCount = pngBandCount(size);
+    const bool large = size > largeImage;
+    const int bandCount = large ? (size + largeBandRows - 1) / largeBandRows : pngBandCount(size);
     if (size < 1 || bandCount < 1) {
         fail(error, tr("The image could not be drawn."));
         return QByteArray();
@@ -355,7 +531,12 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
         bands[i].last = i == bandCount - 1;
     }
-    const int margin = bandMargin(layers, size);
+    // Up to the window's largest, the margin makes every band's pixels exactly those of
+    // the whole image. Beyond it a margin that wide would cost more than the bands
+    // save; a shorter one leaves at most a shade of difference where a mark crosses
+    // from one band into the next.
+    const int margin = large ? std::min(bandMargin(layers, size), largeBandMargin)
+                             : bandMargin(layers, size);
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
@@ -389,17 +570,22 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
     // caches belong to a thread, and the edges of large glyphs depend a little on
     // what a thread drew before, so fresh threads make every export of a gauge the
     // same file.
-    std::vector<std::thread> threads;
-    threads.reserve(bands.size());
-    for (PngBand &band : bands)
-        threads.emplace_back(drawBand, std::ref(band));
-    for (std::thread &thread : threads)
-        thread.join();
+    // Large images go a few bands at a time, so that only those bands' rows are held.
+    const size_t atOnce = large ? size_t(std::clamp(QThread::idealThreadCount(), 1, largeBandsAtOnce))
+                                : bands.size();
+    for (size_t first = 0; first < bands.size() && !stopped(control); first += atOnce) {
+        std::vector<std::thread> threads;
+        threads.reserve(atOnce);
+        for (size_t i = first; i < std::min(bands.size(), first + atOnce); ++i)
+            threads.emplace_back(drawBand, std::ref(bands[i]));
+        for (std::thread &thread : threads)
+            thread.join();
+    }
     if (stopped(control)) {
         fail(error, cancelledReason());
         return QByteArray();
     }
-    QByteArray encoded = joinPng(size, bands);
+    QByteArray encoded = joinPng(size, bands, pixelsPerMetre);
     if (encoded.isEmpty())
         fail(error, tr("The image could not be drawn."));
     return encoded;
