@@ -19,6 +19,13 @@ constexpr int printResolution = 96;
 
 } // namespace
 
+QRectF gaugePrint::printableArea(const QPageLayout &page)
+{
+    // The margins, not the paint rectangle: drawing from the paper's corner makes
+    // that rectangle the whole sheet.
+    return page.fullRect(QPageLayout::Millimeter).marginsRemoved(page.margins(QPageLayout::Millimeter));
+}
+
 gaugePrint::Sheet gaugePrint::layout(const QRectF &printable, double sideMillimetres)
 {
     Sheet sheet;
@@ -70,7 +77,7 @@ bool gaugePrint::print(QPrinter &printer, const QList<gaugeData> &layers, double
 {
     printer.setFullPage(true);
     printer.setResolution(printResolution);
-    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF printable = printableArea(printer.pageLayout());
     const QString reason = refusal(printable, sideMillimetres);
     if (!reason.isEmpty()) {
         if (error)

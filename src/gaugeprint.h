@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+class QPageLayout;
 class QPainter;
 class QPrinter;
 
@@ -30,6 +31,9 @@ struct Sheet
 
 // printable is the printable area in millimetres from the paper's top left corner.
 Sheet layout(const QRectF &printable, double sideMillimetres);
+
+// The area a printer prints on, in millimetres from the paper's top left corner.
+QRectF printableArea(const QPageLayout &page);
 
 // Why the face cannot be printed in printable, or empty when it fits.
 QString refusal(const QRectF &printable, double sideMillimetres);

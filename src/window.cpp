@@ -1409,7 +1409,7 @@ void Window::print()
     choice.store();
     QPrinter printer(QPrinter::HighResolution);
     const QString refusal = gaugePrint::refusal(
-        printer.pageLayout().paintRect(QPageLayout::Millimeter), choice.sideMillimetres);
+        gaugePrint::printableArea(printer.pageLayout()), choice.sideMillimetres);
     if (!refusal.isEmpty()) {
         QMessageBox::information(this, title, refusal, QMessageBox::Ok);
         return;
