@@ -349,6 +349,34 @@ bool exportSvg(const QList<gaugeData> &layers, int size, const QString &path)
     return !svg.isEmpty() && gaugeExport::writeFile(path, svg);
 }
 
+bool exportPdf(const QList<gaugeData> &layers, double sideMillimetres, gaugePainter::Labels labels,
+               const QString &path)
+{
+    const QByteArray pdf = gaugeExport::pdf(layers, sideMillimetres, labels);
+    return !pdf.isEmpty() && gaugeExport::writeFile(path, pdf);
+}
+
+// The process's peak resident memory in KiB since the last reset (Linux's VmHWM).
+long peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &row : status.readAll().split('\n')) {
+        if (row.startsWith("VmHWM:"))
+            return row.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Sets the peak back to what the process holds now, so the next figure is its own.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // Runs a reference rasteriser `rounds` times; a negative result means it is missing.
 Timing timeRsvgConvert(int rounds, const QString &svg, int size, const QString &png)
 {
@@ -577,6 +605,30 @@ int main(int argc, char *argv[])
              timeRsvgConvert(rounds, svg, 4096, dir.filePath(QStringLiteral("rsvg.png"))));
         std::printf("  file size: ours %lld bytes\n",
                     QFileInfo(dir.filePath(QStringLiteral("ours.png"))).size());
+
+        header("PDF export of heavy at 100 mm, painting to written file");
+        const QString pdf = dir.filePath(QStringLiteral("heavy.pdf"));
+        for (const auto &[name, labels] : {std::pair{"Save PDF 100 mm", gaugePainter::Labels::Text},
+                                           std::pair{"Save PDF 100 mm, outlined", gaugePainter::Labels::Outlines}}) {
+            const Timing timing = timeRounds(rounds, [&] { exportPdf(heavy, 100.0, labels, pdf); });
+            std::printf("  %-34s %10.2f %10.2f   file size %lld bytes\n", name, timing.min,
+                        timing.median, QFileInfo(pdf).size());
+        }
+
+        header("PNG export of heavy at 16384 px (690 mm at 600 dpi), once");
+        const QString large = dir.filePath(QStringLiteral("large.png"));
+        const long before = peakMemoryKiB();
+        resetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        const bool written = exportPng(heavy, 16384, large);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        const long peak = peakMemoryKiB();
+        std::printf("  %-34s %10.2f   %s, file size %lld bytes\n", "Save PNG 16384", ms,
+                    written ? "written" : "FAILED", QFileInfo(large).size());
+        std::printf("  peak memory: %.1f MiB, the process included (its peak before: %.1f MiB; the whole image: 1024 MiB)\n",
+                    peak / 1024.0, before / 1024.0);
+        QFile::remove(large);
     }
 
     if (wanted("scaling")) {
