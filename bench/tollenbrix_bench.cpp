@@ -32,6 +32,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -356,25 +357,29 @@ bool exportPdf(const QList<gaugeData> &layers, double sideMillimetres, gaugePain
     return !pdf.isEmpty() && gaugeExport::writeFile(path, pdf);
 }
 
-// The process's peak resident memory in KiB since the last reset (Linux's VmHWM).
-long peakMemoryKiB()
+// A figure of /proc/self/status in KiB: VmHWM, the peak resident memory since the
+// last reset, or VmRSS, what is resident now.
+long memoryKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &row : status.readAll().split('\n')) {
-        if (row.startsWith("VmHWM:"))
-            return row.mid(6).trimmed().split(' ').first().toLong();
+        if (row.startsWith(field))
+            return row.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
 
-// Sets the peak back to what the process holds now, so the next figure is its own.
-void resetPeakMemory()
+// Gives freed memory back and sets the peak to what the process holds now, so that
+// the next peak, less what is resident now, is the next work's own.
+long resetPeakMemory()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+    return memoryKiB("VmRSS:");
 }
 
 // Runs a reference rasteriser `rounds` times; a negative result means it is missing.
@@ -617,17 +622,17 @@ int main(int argc, char *argv[])
 
         header("PNG export of heavy at 16384 px (690 mm at 600 dpi), once");
         const QString large = dir.filePath(QStringLiteral("large.png"));
-        const long before = peakMemoryKiB();
-        resetPeakMemory();
+        const long before = resetPeakMemory();
         QElapsedTimer clock;
         clock.start();
         const bool written = exportPng(heavy, 16384, large);
         const double ms = clock.nsecsElapsed() / 1e6;
-        const long peak = peakMemoryKiB();
+        const long peak = memoryKiB("VmHWM:");
         std::printf("  %-34s %10.2f   %s, file size %lld bytes\n", "Save PNG 16384", ms,
                     written ? "written" : "FAILED", QFileInfo(large).size());
-        std::printf("  peak memory: %.1f MiB, the process included (its peak before: %.1f MiB; the whole image: 1024 MiB)\n",
-                    peak / 1024.0, before / 1024.0);
+        std::printf("  peak memory of the export: %.1f MiB (the whole image: 1024 MiB; the "
+                    "process held %.1f MiB before, %.1f MiB at its peak)\n",
+                    (peak - before) / 1024.0, before / 1024.0, peak / 1024.0);
         QFile::remove(large);
     }
 
