@@ -33,6 +33,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -350,6 +351,38 @@ bool exportSvg(const QList<gaugeData> &layers, int size, const QString &path)
     return !svg.isEmpty() && gaugeExport::writeFile(path, svg);
 }
 
+bool exportPdf(const QList<gaugeData> &layers, double sideMillimetres, gaugePainter::Labels labels,
+               const QString &path)
+{
+    const QByteArray pdf = gaugeExport::pdf(layers, sideMillimetres, labels);
+    return !pdf.isEmpty() && gaugeExport::writeFile(path, pdf);
+}
+
+// A figure of /proc/self/status in KiB: VmHWM, the peak resident memory since the
+// last reset, or VmRSS, what is resident now.
+long memoryKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &row : status.readAll().split('\n')) {
+        if (row.startsWith(field))
+            return row.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Gives freed memory back and sets the peak to what the process holds now, so that
+// the next peak, less what is resident now, is the next work's own.
+long resetPeakMemory()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    return memoryKiB("VmRSS:");
+}
+
 // Runs a reference rasteriser `rounds` times; a negative result means it is missing.
 Timing timeRsvgConvert(int rounds, const QString &svg, int size, const QString &png)
 {
@@ -617,6 +650,30 @@ int main(int argc, char *argv[])
              timeRsvgConvert(rounds, svg, 4096, dir.filePath(QStringLiteral("rsvg.png"))));
         std::printf("  file size: ours %lld bytes\n",
                     QFileInfo(dir.filePath(QStringLiteral("ours.png"))).size());
+
+        header("PDF export of heavy at 100 mm, painting to written file");
+        const QString pdf = dir.filePath(QStringLiteral("heavy.pdf"));
+        for (const auto &[name, labels] : {std::pair{"Save PDF 100 mm", gaugePainter::Labels::Text},
+                                           std::pair{"Save PDF 100 mm, outlined", gaugePainter::Labels::Outlines}}) {
+            const Timing timing = timeRounds(rounds, [&] { exportPdf(heavy, 100.0, labels, pdf); });
+            std::printf("  %-34s %10.2f %10.2f   file size %lld bytes\n", name, timing.min,
+                        timing.median, QFileInfo(pdf).size());
+        }
+
+        header("PNG export of heavy at 16384 px (690 mm at 600 dpi), once");
+        const QString large = dir.filePath(QStringLiteral("large.png"));
+        const long before = resetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        const bool written = exportPng(heavy, 16384, large);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        const long peak = memoryKiB("VmHWM:");
+        std::printf("  %-34s %10.2f   %s, file size %lld bytes\n", "Save PNG 16384", ms,
+                    written ? "written" : "FAILED", QFileInfo(large).size());
+        std::printf("  peak memory of the export: %.1f MiB (the whole image: 1024 MiB; the "
+                    "process held %.1f MiB before, %.1f MiB at its peak)\n",
+                    (peak - before) / 1024.0, before / 1024.0, peak / 1024.0);
+        QFile::remove(large);
     }
 
     if (wanted("scaling")) {

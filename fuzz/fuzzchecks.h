@@ -173,8 +173,19 @@ inline QString renderOptionsProblem(const QByteArray &bytes)
     case renderCommand::Parsed::Request:
         if (request.gaugePath.isEmpty() || request.outputPath.isEmpty())
             return QStringLiteral("accepted without a gauge or an output");
-        if (request.size < 64 || request.size > 4096)  // the window's size box
+        if (request.size < 16 || request.size > gaugeExport::maximumPngSize)
             return QStringLiteral("accepted the size %1").arg(request.size);
+        if (request.sideMillimetres != 0.0
+            && !(request.sideMillimetres >= gaugeExport::minimumSideMillimetres
+                 && request.sideMillimetres <= gaugeExport::maximumSideMillimetres))
+            return QStringLiteral("accepted the side %1 mm").arg(request.sideMillimetres);
+        if (request.dpi != 0
+            && (request.dpi < gaugeExport::minimumDpi || request.dpi > gaugeExport::maximumDpi
+                || request.format != renderCommand::Format::Png))
+            return QStringLiteral("accepted %1 dpi").arg(request.dpi);
+        if (request.outlineText && request.format != renderCommand::Format::Svg
+            && request.format != renderCommand::Format::Pdf)
+            return QStringLiteral("accepted outlined text for a format without text");
         if (!request.background.isValid())
             return QStringLiteral("accepted an invalid background");
         if (request.format != renderCommand::Format::Png && request.background != QColor(Qt::transparent))

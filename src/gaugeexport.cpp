@@ -7,8 +7,13 @@
 #include <QFileDevice>
 #include <QImage>
 #include <QLatin1Char>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QThread>
 
@@ -452,7 +457,7 @@ QByteArray chunk(const char *type, const QByteArray &data)
 
 // An 8-bit RGBA PNG: signature, header, the joined bands as one image data chunk, end.
 // Each band's piece goes out as soon as the chunk's length is known, and is dropped.
-bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands)
+bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands, quint32 pixelsPerMetre)
 {
     const QByteArray zlibHeader("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
     quint64 streamLength = zlibHeader.size() + 4;
@@ -473,6 +478,14 @@ bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands)
 
     if (!out.writeWhole(QByteArray("\x89PNG\r\n\x1a\n", 8)) || !out.writeWhole(chunk("IHDR", header)))
         return false;
+    if (pixelsPerMetre > 0) {
+        QByteArray resolution;
+        appendBigEndian(resolution, pixelsPerMetre);
+        appendBigEndian(resolution, pixelsPerMetre);
+        resolution.append('\x01');  // the unit is the metre
+        if (!out.writeWhole(chunk("pHYs", resolution)))
+            return false;
+    }
     const QByteArray start = "IDAT" + zlibHeader;
     uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(start.constData()), uInt(start.size()));
     if (!out.writeWhole(bigEndian(quint32(streamLength))) || !out.writeWhole(start))
@@ -490,6 +503,61 @@ bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands)
            && out.writeWhole(chunk("IEND", QByteArray()));
 }
 
+// Images larger than the window's largest go out in bands of this many rows, a few
+// at a time, so that memory stays a small part of the whole image's.
+constexpr int largeImage = 4096;
+constexpr int largeBandRows = 256;
+constexpr int largeBandMargin = 128;
+constexpr int largeBandsAtOnce = 4;
+
+// The first line of an SVG drawing gives its size on paper; a physical size replaces
+// it with the exact side in millimetres.
+bool setSvgSide(QByteArray &svg, double sideMillimetres)
+{
+    const qsizetype root = svg.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : svg.indexOf('>', root);
+    if (end < 0)
+        return false;
+    QByteArray element = svg.mid(root, end - root);
+    const QByteArray side = gaugeExport::millimetresText(sideMillimetres).toLatin1() + "mm";
+    for (const char *attribute : {"width=\"", "height=\""}) {
+        const qsizetype from = element.indexOf(attribute);
+        const qsizetype valueStart = from < 0 ? -1 : from + qsizetype(qstrlen(attribute));
+        const qsizetype valueEnd = valueStart < 0 ? -1 : element.indexOf('"', valueStart);
+        if (valueEnd < 0)
+            return false;
+        element.replace(valueStart, valueEnd - valueStart, side);
+    }
+    svg.replace(root, end - root, element);
+    return true;
+}
+
+// The toolkit writes a page's box in whole points, 227 for the 226.77 of 80 mm, and
+// draws from the box's top edge down. The box is set to the exact side, its top kept
+// where the drawing starts, in as many bytes as before, so the file's table of byte
+// offsets stays true.
+bool setPdfPageSide(QByteArray &pdf, double sideMillimetres)
+{
+    static const QRegularExpression box(QStringLiteral(
+        "/MediaBox \\[0 0 ([0-9]+(?:\\.[0-9]+)?) ([0-9]+(?:\\.[0-9]+)?)\\]"));
+    const QString text = QString::fromLatin1(pdf);
+    const QRegularExpressionMatch found = box.match(text);
+    if (!found.hasMatch())
+        return false;
+    const double side = sideMillimetres / 25.4 * 72.0;
+    const double top = found.captured(2).toDouble();
+    // A ten-thousandth of a point is far below anything paper or a cutter holds.
+    QByteArray exact = "/MediaBox [0 " + QByteArray::number(top - side, 'f', 4) + ' '
+                       + QByteArray::number(side, 'f', 4) + ' ' + QByteArray::number(top, 'g', 12)
+                       + ']';
+    const qsizetype length = found.capturedLength(0);
+    if (exact.size() > length || std::abs(top - side) > 1.0)
+        return false;
+    exact.insert(10, QByteArray(length - exact.size(), ' '));  // spaces after "/MediaBox "
+    pdf.replace(found.capturedStart(0), length, exact);
+    return true;
+}
+
 } // namespace
 
 QString gaugeExport::cancelledReason()
@@ -497,10 +565,49 @@ QString gaugeExport::cancelledReason()
     return tr("The export was cancelled.");
 }
 
+int gaugeExport::pixelsAt(double sideMillimetres, int dpi)
+{
+    const double pixels = std::round(sideMillimetres / 25.4 * dpi);
+    return pixels < 1.0 ? 1 : pixels > 1e9 ? 1000000000 : int(pixels);
+}
+
+quint32 gaugeExport::pixelsPerMetre(int dpi)
+{
+    return quint32(std::lround(dpi / 0.0254));
+}
+
+quint32 gaugeExport::pixelsPerMetre(int pixels, double sideMillimetres)
+{
+    return quint32(std::lround(pixels / (sideMillimetres / 1000.0)));
+}
+
+QString gaugeExport::millimetresText(double sideMillimetres)
+{
+    // Rounded to a thousandth of a millimetre, far below what paper or a cutter holds.
+    return csvNumber(std::round(sideMillimetres * 1000.0) / 1000.0);
+}
+
+QString gaugeExport::pngSizeRefusal(int size)
+{
+    if (size <= maximumPngSize)
+        return QString();
+    return tr("The image would be %1 pixels square; the largest PNG is %2 pixels square.")
+        .arg(size)
+        .arg(maximumPngSize);
+}
+
 QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error,
                             Control *control)
 {
     return inMemory([&](QIODevice &device) { return writeSvg(device, layers, size, error, control); });
+}
+
+QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, double sideMillimetres,
+                            gaugePainter::Labels labels, QString *error, Control *control)
+{
+    return inMemory([&](QIODevice &device) {
+        return writeSvg(device, layers, size, error, control, sideMillimetres, labels);
+    });
 }
 
 QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
@@ -511,14 +618,96 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
     });
 }
 
+QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, quint32 pixelsPerMetre,
+                            QString *error, Control *control, const QColor &background)
+{
+    return inMemory([&](QIODevice &device) {
+        return writePng(device, layers, size, error, control, background, pixelsPerMetre);
+    });
+}
+
+QByteArray gaugeExport::pdf(const QList<gaugeData> &layers, double sideMillimetres,
+                            gaugePainter::Labels labels, QString *error, Control *control)
+{
+    if (!(sideMillimetres >= minimumSideMillimetres && sideMillimetres <= maximumSideMillimetres)) {
+        fail(error, tr("The side must lie between %1 mm and %2 mm.")
+                        .arg(millimetresText(minimumSideMillimetres),
+                             millimetresText(maximumSideMillimetres)));
+        return QByteArray();
+    }
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&document);
+        writer.setTitle(QStringLiteral("Tollenbrix 2 Gauge"));
+        writer.setCreator(QStringLiteral("Tollenbrix"));
+        // The resolution the SVG declares and images are drawn at, so that the labels'
+        // point sizes come out the same size against the face as in the other exports.
+        constexpr int resolution = 96;
+        writer.setResolution(resolution);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(sideMillimetres, sideMillimetres), QPageSize::Millimeter, QString(),
+                      QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            fail(error, tr("The PDF document could not be started."));
+            return QByteArray();
+        }
+        const double side = sideMillimetres / 25.4 * resolution;
+        painter.scale(side / 512.0, side / 512.0);
+        gaugePainter::paint(painter, layers, 512, stopFlag(control), labels);
+        painter.end();
+    }
+    if (stopped(control)) {
+        fail(error, cancelledReason());
+        return QByteArray();
+    }
+    QByteArray bytes = document.data();
+    if (bytes.isEmpty() || !setPdfPageSide(bytes, sideMillimetres)) {
+        fail(error, tr("The PDF document could not be started."));
+        return QByteArray();
+    }
+    return bytes;
+}
+
 QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers, Control *control)
 {
     return inMemory([&](QIODevice &device) { return writeKeyframesCsv(device, layers, nullptr, control); });
 }
 
-bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
-                           QString *error, Control *control)
+// A PDF document is made whole in memory by the toolkit; it is written as one.
+bool gaugeExport::writePdf(QIODevice &device, const QList<gaugeData> &layers, double sideMillimetres,
+                           gaugePainter::Labels labels, QString *error, Control *control)
 {
+    const QByteArray bytes = pdf(layers, sideMillimetres, labels, error, control);
+    if (bytes.isEmpty())
+        return false;
+    ExportSink sink(device);
+    if (!sink.writeWhole(bytes))
+        return fail(error, sink.failure());
+    return true;
+}
+
+bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
+                           QString *error, Control *control, double sideMillimetres,
+                           gaugePainter::Labels labels)
+{
+    // A size on paper is set in the drawing's first element once it is made, so such a
+    // drawing is made in memory first.
+    if (sideMillimetres > 0.0) {
+        QBuffer drawing;
+        drawing.open(QIODevice::WriteOnly);
+        if (!writeSvg(drawing, layers, size, error, control, 0.0, labels))
+            return false;
+        QByteArray bytes = drawing.data();
+        if (!setSvgSide(bytes, sideMillimetres))
+            return fail(error, tr("The SVG drawing could not be started."));
+        ExportSink sink(device);
+        if (!sink.writeWhole(bytes))
+            return fail(error, sink.failure());
+        return true;
+    }
     // The generator writes through a text stream that takes a short write for a
     // complete one, so it writes into a sink that keeps every failure.
     ExportSink sink(device);
@@ -536,7 +725,7 @@ bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, in
         return fail(error, tr("The SVG drawing could not be started."));
     // Drawing ends early once the caller stops it or the device fails.
     gaugePainter::paint(painter, withTextsForSvg(layers), size,
-                        control ? &control->stop : sink.stopFlag());
+                        control ? &control->stop : sink.stopFlag(), labels);
     painter.end();
     if (stopped(control))
         return fail(error, cancelledReason());
@@ -546,12 +735,16 @@ bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, in
 }
 
 bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
-                           QString *error, Control *control, const QColor &background)
+                           QString *error, Control *control, const QColor &background,
+                           quint32 pixelsPerMetre)
 {
+    if (const QString refusal = pngSizeRefusal(size); !refusal.isEmpty())
+        return fail(error, refusal);
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
-    const int bandCount = pngBandCount(size);
+    const bool large = size > largeImage;
+    const int bandCount = large ? (size + largeBandRows - 1) / largeBandRows : pngBandCount(size);
     if (size < 1 || bandCount < 1)
         return fail(error, tr("The image could not be drawn."));
     // Each band is drawn, filtered and compressed on its own, side by side, into a
@@ -562,7 +755,12 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
         bands[i].last = i == bandCount - 1;
     }
-    const int margin = bandMargin(layers, size);
+    // Up to the window's largest, the margin makes every band's pixels exactly those of
+    // the whole image. Beyond it a margin that wide would cost more than the bands
+    // save; a shorter one leaves at most a shade of difference where a mark crosses
+    // from one band into the next.
+    const int margin = large ? std::min(bandMargin(layers, size), largeBandMargin)
+                             : bandMargin(layers, size);
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
@@ -596,16 +794,21 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // caches belong to a thread, and the edges of large glyphs depend a little on
     // what a thread drew before, so fresh threads make every export of a gauge the
     // same file.
-    std::vector<std::thread> threads;
-    threads.reserve(bands.size());
-    for (PngBand &band : bands)
-        threads.emplace_back(drawBand, std::ref(band));
-    for (std::thread &thread : threads)
-        thread.join();
+    // Large images go a few bands at a time, so that only those bands' rows are held.
+    const size_t atOnce = large ? size_t(std::clamp(QThread::idealThreadCount(), 1, largeBandsAtOnce))
+                                : bands.size();
+    for (size_t first = 0; first < bands.size() && !stopped(control); first += atOnce) {
+        std::vector<std::thread> threads;
+        threads.reserve(atOnce);
+        for (size_t i = first; i < std::min(bands.size(), first + atOnce); ++i)
+            threads.emplace_back(drawBand, std::ref(bands[i]));
+        for (std::thread &thread : threads)
+            thread.join();
+    }
     if (stopped(control))
         return fail(error, cancelledReason());
     ExportSink sink(device);
-    if (!writeJoinedPng(sink, size, bands))
+    if (!writeJoinedPng(sink, size, bands, pixelsPerMetre))
         return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
     return true;
 }

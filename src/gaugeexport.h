@@ -2,6 +2,7 @@
 #define GAUGEEXPORT_H
 
 #include "gaugedata.h"
+#include "gaugepainter.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -32,13 +33,46 @@ struct Control
 // it is known to be larger, and no part of it is kept.
 inline constexpr qint64 maxExportSize = qint64(1) << 30;
 
+// The limits of a face's size on paper and of an image's resolution, shared by the
+// window and the command.
+constexpr double minimumSideMillimetres = 0.1;
+constexpr double maximumSideMillimetres = 1000.0;
+constexpr double defaultPdfSideMillimetres = 100.0;
+constexpr int minimumDpi = 72;
+constexpr int maximumDpi = 2400;
+constexpr int maximumPngSize = 16384;  // 690 mm at 600 dpi
+
+// The side in pixels of a square side millimetres wide at dpi dots per inch.
+int pixelsAt(double sideMillimetres, int dpi);
+// A PNG's resolution in pixels per metre, from dots per inch or from its pixels and
+// the side they are to cover.
+quint32 pixelsPerMetre(int dpi);
+quint32 pixelsPerMetre(int pixels, double sideMillimetres);
+// A side as written into files: "80", "80.5", never a group separator.
+QString millimetresText(double sideMillimetres);
+// Why an image of size pixels square cannot be made, or empty when it can.
+QString pngSizeRefusal(int size);
+
 // The drawing of all layers in order on a transparent square of size pixels. Empty
 // when it cannot be made, with the reason in error.
 QByteArray svg(const QList<gaugeData> &layers, int size, QString *error = nullptr,
                Control *control = nullptr);
-// The PNG's square may be filled with a background under the gauge instead.
+// The same drawing, sideMillimetres wide and high on paper when that is above 0, its
+// labels as text or outlines.
+QByteArray svg(const QList<gaugeData> &layers, int size, double sideMillimetres,
+               gaugePainter::Labels labels, QString *error = nullptr, Control *control = nullptr);
+// The PNG's square may be filled with a background under the gauge instead. Up to
+// maximumPngSize pixels square.
 QByteArray png(const QList<gaugeData> &layers, int size, QString *error = nullptr,
                Control *control = nullptr, const QColor &background = Qt::transparent);
+// The same image declaring its resolution, when pixelsPerMetre is above 0.
+QByteArray png(const QList<gaugeData> &layers, int size, quint32 pixelsPerMetre,
+               QString *error = nullptr, Control *control = nullptr,
+               const QColor &background = Qt::transparent);
+// One page of exactly sideMillimetres square holding the drawing in vector form,
+// with the labels' fonts embedded or the labels as outlines.
+QByteArray pdf(const QList<gaugeData> &layers, double sideMillimetres,
+               gaugePainter::Labels labels, QString *error = nullptr, Control *control = nullptr);
 
 // Value and angle of every primary tick, one line per tick under a header, each line
 // ended by a carriage return alone. Empty only when stopped.
@@ -51,10 +85,13 @@ QString cancelledReason();
 // bounds whatever their size. False, with the reason in error, when the file cannot
 // be made, would be larger than maxExportSize, is stopped, or the device fails.
 bool writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
-              QString *error = nullptr, Control *control = nullptr);
+              QString *error = nullptr, Control *control = nullptr, double sideMillimetres = 0.0,
+              gaugePainter::Labels labels = gaugePainter::Labels::Text);
 bool writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
               QString *error = nullptr, Control *control = nullptr,
-              const QColor &background = Qt::transparent);
+              const QColor &background = Qt::transparent, quint32 pixelsPerMetre = 0);
+bool writePdf(QIODevice &device, const QList<gaugeData> &layers, double sideMillimetres,
+              gaugePainter::Labels labels, QString *error = nullptr, Control *control = nullptr);
 bool writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &layers,
                        QString *error = nullptr, Control *control = nullptr);
 

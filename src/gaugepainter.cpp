@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
@@ -277,8 +278,8 @@ QString labelText(const gaugeData &d, int decimals, int index, double value)
 class LabelPainter
 {
 public:
-    LabelPainter(QPainter &painter, const gaugeData &d)
-        : painter(painter), data(d),
+    LabelPainter(QPainter &painter, const gaugeData &d, gaugePainter::Labels form)
+        : painter(painter), data(d), form(form),
           pen(QBrush(d.tickColor, Qt::SolidPattern), 0, Qt::SolidLine,
               d.roundedTickCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin),
           decimals(labelDecimals(d))
@@ -316,8 +317,7 @@ private:
         }
         if (!data.tickRotate) {
             if (value)
-                painter.drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0),
-                                 Qt::AlignCenter, text);
+                drawText(QRectF(c.x() - 50.0, c.y() - 50.0, 100.0, 100.0), text);
             return;
         }
         // Turning by the gauge angle keeps the text's top pointing away from the centre;
@@ -326,13 +326,36 @@ private:
         painter.translate(c.x(), c.y());
         painter.rotate(turn);
         if (value)
-            painter.drawText(QRectF(-50.0, -50.0, 100.0, 100.0), Qt::AlignCenter, text);
+            drawText(QRectF(-50.0, -50.0, 100.0, 100.0), text);
         painter.rotate(-turn);
         painter.translate(-c.x(), -c.y());
     }
 
+    void drawText(const QRectF &box, const QString &text)
+    {
+        if (form == gaugePainter::Labels::Text) {
+            painter.drawText(box, Qt::AlignCenter, text);
+            return;
+        }
+        // The painter's font is resolved for its device, so the outlines take the very
+        // size and place the text would: each line centred in the box as text is.
+        const QFont font = painter.font();
+        const QFontMetricsF metrics(font, painter.device());
+        const QRectF block = metrics.boundingRect(box, Qt::AlignCenter, text);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QPainterPath outlines;
+        double baseline = block.top() + metrics.ascent();
+        for (const QString &line : lines) {
+            const double width = metrics.horizontalAdvance(line);
+            outlines.addText(QPointF(box.center().x() - width / 2.0, baseline), font, line);
+            baseline += metrics.lineSpacing();
+        }
+        painter.fillPath(outlines, pen.brush());
+    }
+
     QPainter &painter;
     const gaugeData &data;
+    const gaugePainter::Labels form;
     const QPen pen;
     const int decimals;
     bool fontSet = false;
@@ -650,8 +673,8 @@ class LayerMarks
 {
 public:
     LayerMarks(QPainter &painter, const gaugeData &d, const TickLevels &levels, bool penByPen,
-               const std::atomic_bool *stop)
-        : painter(painter), levels(levels), labels(painter, d), penByPen(penByPen), stop(stop)
+               const std::atomic_bool *stop, gaugePainter::Labels form)
+        : painter(painter), levels(levels), labels(painter, d, form), penByPen(penByPen), stop(stop)
     {
         if (penByPen && labels.turnsPainter())
             transforms.append(painter.worldTransform());
@@ -822,7 +845,8 @@ bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const 
     return check.passes();
 }
 
-void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop)
+void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop,
+               gaugePainter::Labels form)
 {
     drawArcs(painter, d);
 
@@ -830,7 +854,7 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
     if (place.counts.primary < 1)
         return;
     const TickLevels levels(painter, d, place.counts);
-    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop);
+    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop, form);
     forEachMark(place, marks);
     marks.finish();
 }
@@ -1112,7 +1136,7 @@ double gaugePainter::applyBias(double t, double bias, bool midpoint)
 }
 
 void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int size,
-                         const std::atomic_bool *stop)
+                         const std::atomic_bool *stop, Labels form)
 {
     painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
@@ -1127,7 +1151,7 @@ void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int 
     for (const gaugeData &layer : layers) {
         if (stopped(stop))
             return;
-        drawLayer(painter, layer, stop);
+        drawLayer(painter, layer, stop, form);
     }
 }
 

@@ -41,10 +41,14 @@ struct placedLabel
 // the GUI thread and every export draw through paint(), so that they show the same.
 namespace gaugePainter {
 
+// How labels go out: as text in their font, or as the outlines of its glyphs, which
+// look the same wherever the file is opened, whatever fonts are installed there.
+enum class Labels { Text, Outlines };
+
 // Draws all layers in order, scaled so that the 512-unit drawing space covers size
 // device units. Drawing ends early, leaving the picture unfinished, once *stop turns true.
 void paint(QPainter &painter, const QList<gaugeData> &layers, int size,
-           const std::atomic_bool *stop = nullptr);
+           const std::atomic_bool *stop = nullptr, Labels form = Labels::Text);
 
 // A copy of the layers that another thread may draw: the toolkit keeps a cache of
 // its own inside every shared font, which threads drawing the same font race on.

@@ -46,8 +46,12 @@ MainMenuBar::MainMenuBar(GaugeDocument *document, QAction *undo, QAction *redo, 
     file->addSeparator();
     saveSvgAction = addCommand(file, tr("Save S&VG..."), QStringLiteral("saveSvgAction"));
     savePngAction = addCommand(file, tr("Save &PNG..."), QStringLiteral("savePngAction"));
+    savePdfAction = addCommand(file, tr("Save P&DF..."), QStringLiteral("savePdfAction"));
     saveKeyframesAction = addCommand(file, tr("Save &Keyframes CSV..."),
                                      QStringLiteral("saveKeyframesAction"));
+    file->addSeparator();
+    printAction = addCommand(file, tr("Pr&int..."), QStringLiteral("printAction"),
+                             standardKeys(QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)));
     file->addSeparator();
     quitAction = addCommand(file, tr("&Quit"), QStringLiteral("quitAction"),
                             standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));

@@ -29,6 +29,8 @@ public:
     QAction *saveSvgAction;
     QAction *savePngAction;
     QAction *saveKeyframesAction;
+    QAction *savePdfAction;
+    QAction *printAction;
     QAction *quitAction;
     // Edit: commands on the layers follow Remove Layer, in the order of the form.
     QMenu *editMenu;

@@ -19,9 +19,9 @@
 
 namespace {
 
-// The window's size box allows the same range.
-constexpr int minimumSize = 64;
-constexpr int maximumSize = 4096;
+// Down to the smallest icons; up to the largest image the PNG encoder makes.
+constexpr int minimumSize = 16;
+constexpr int maximumSize = gaugeExport::maximumPngSize;
 
 QString tr(const char *text)
 {
@@ -37,6 +37,8 @@ bool formatNamed(const QString &text, renderCommand::Format *format)
         *format = renderCommand::Format::Svg;
     else if (name == QLatin1String("csv"))
         *format = renderCommand::Format::Csv;
+    else if (name == QLatin1String("pdf"))
+        *format = renderCommand::Format::Pdf;
     else
         return false;
     return true;
@@ -97,10 +99,24 @@ bool writeExport(QIODevice &device, const renderCommand::Request &request,
     drawn.reserve(layers.size());
     for (const gaugeLayer &layer : layers)
         drawn.append(layer.data);
+    const gaugePainter::Labels labels =
+        request.outlineText ? gaugePainter::Labels::Outlines : gaugePainter::Labels::Text;
     if (request.format == renderCommand::Format::Svg)
-        return gaugeExport::writeSvg(device, drawn, request.size, error, control);
+        return gaugeExport::writeSvg(device, drawn, request.size, error, control,
+                                     request.sideMillimetres, labels);
+    if (request.format == renderCommand::Format::Pdf)
+        return gaugeExport::writePdf(device, drawn,
+                                     request.sideMillimetres > 0.0 ? request.sideMillimetres
+                                                                   : gaugeExport::defaultPdfSideMillimetres,
+                                     labels, error, control);
+    quint32 pixelsPerMetre = 0;
+    if (request.dpi > 0)
+        pixelsPerMetre = gaugeExport::pixelsPerMetre(request.dpi);
+    else if (request.sideMillimetres > 0.0)
+        pixelsPerMetre = gaugeExport::pixelsPerMetre(request.size, request.sideMillimetres);
     drawAsThePreview(drawn);
-    return gaugeExport::writePng(device, drawn, request.size, error, control, request.background);
+    return gaugeExport::writePng(device, drawn, request.size, error, control, request.background,
+                                 pixelsPerMetre);
 }
 
 // Streams the export into its target (outputfile.h), whole or not at all where the
@@ -149,15 +165,26 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        tr("Writes the PNG, SVG or keyframe CSV of a gauge file, as the window's exports do."));
+        tr("Writes the PNG, SVG, PDF or keyframe CSV of a gauge file, as the window's exports do."));
     const QCommandLineOption sizeOption(
         {QStringLiteral("s"), QStringLiteral("size")},
-        tr("Side of the PNG or SVG square in pixels, 64 to 4096 (default 512)."),
+        tr("Side of the PNG or SVG square in pixels, 16 to 16384 (default 512)."),
         QStringLiteral("N"), QStringLiteral("512"));
     const QCommandLineOption formatOption(
         {QStringLiteral("f"), QStringLiteral("format")},
-        tr("png, svg or csv; without it the output's extension decides."),
-        QStringLiteral("png|svg|csv"));
+        tr("png, svg, pdf or csv; without it the output's extension decides."),
+        QStringLiteral("png|svg|pdf|csv"));
+    const QCommandLineOption millimetresOption(
+        QStringLiteral("mm"),
+        tr("Side of the square on paper in millimetres, 0.1 to 1000 (a PDF's default 100)."),
+        QStringLiteral("SIDE"));
+    const QCommandLineOption dpiOption(
+        QStringLiteral("dpi"),
+        tr("The PNG's resolution, 72 to 2400 dots per inch; with --mm it decides the pixels."),
+        QStringLiteral("N"));
+    const QCommandLineOption outlineTextOption(
+        QStringLiteral("outline-text"),
+        tr("Draw the labels of an SVG or PDF as outlines instead of text."));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         tr("The file to write; - writes to standard output (needs --format)."),
@@ -178,6 +205,9 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
            "and exit with 4 when there is any."));
     parser.addOption(backgroundOption);
     parser.addOption(checkOption);
+    parser.addOption(millimetresOption);
+    parser.addOption(dpiOption);
+    parser.addOption(outlineTextOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("GAUGE_FILE"),
@@ -232,12 +262,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
 
     if (parser.isSet(formatOption)) {
         if (!formatNamed(parser.value(formatOption), &request->format))
-            return fail(tr("Unknown format \"%1\"; use png, svg or csv.")
+            return fail(tr("Unknown format \"%1\"; use png, svg, pdf or csv.")
                             .arg(parser.value(formatOption)));
     } else if (request->outputPath == QLatin1String("-")) {
         return fail(tr("Writing to standard output needs --format."));
     } else if (!formatNamed(QFileInfo(request->outputPath).suffix(), &request->format)) {
-        return fail(tr("The extension of \"%1\" names no format; use .png, .svg or .csv, "
+        return fail(tr("The extension of \"%1\" names no format; use .png, .svg, .pdf or .csv, "
                        "or --format.")
                         .arg(request->outputPath));
     }
@@ -249,6 +279,44 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         if (!request->background.isValid())
             return fail(tr("Unknown colour \"%1\"; use a colour name or #rrggbb.")
                             .arg(parser.value(backgroundOption)));
+    }
+
+    if (parser.isSet(millimetresOption)) {
+        if (request->format == Format::Csv)
+            return fail(tr("--mm applies to SVG, PNG and PDF only."));
+        bool isSide = false;
+        request->sideMillimetres = parser.value(millimetresOption).toDouble(&isSide);
+        if (!isSide || !(request->sideMillimetres >= gaugeExport::minimumSideMillimetres)
+            || !(request->sideMillimetres <= gaugeExport::maximumSideMillimetres))
+            return fail(tr("The side must be a number of millimetres from %1 to %2, not \"%3\".")
+                            .arg(gaugeExport::millimetresText(gaugeExport::minimumSideMillimetres),
+                                 gaugeExport::millimetresText(gaugeExport::maximumSideMillimetres),
+                                 parser.value(millimetresOption)));
+    }
+    if (request->format == Format::Pdf && parser.isSet(sizeOption))
+        return fail(tr("A PDF has no pixels; give its side with --mm."));
+    if (parser.isSet(outlineTextOption)) {
+        if (request->format != Format::Svg && request->format != Format::Pdf)
+            return fail(tr("--outline-text applies to SVG and PDF only."));
+        request->outlineText = true;
+    }
+    if (parser.isSet(dpiOption)) {
+        if (request->format != Format::Png)
+            return fail(tr("--dpi applies to PNG images only."));
+        if (!parser.isSet(millimetresOption))
+            return fail(tr("--dpi needs the side on paper; give it with --mm."));
+        if (parser.isSet(sizeOption))
+            return fail(tr("--size and --dpi both give the pixels; use one of them."));
+        bool isDpi = false;
+        request->dpi = parser.value(dpiOption).toInt(&isDpi);
+        if (!isDpi || request->dpi < gaugeExport::minimumDpi || request->dpi > gaugeExport::maximumDpi)
+            return fail(tr("The resolution must be a whole number from %1 to %2 dpi, not \"%3\".")
+                            .arg(gaugeExport::minimumDpi)
+                            .arg(gaugeExport::maximumDpi)
+                            .arg(parser.value(dpiOption)));
+        request->size = gaugeExport::pixelsAt(request->sideMillimetres, request->dpi);
+        if (const QString refusal = gaugeExport::pngSizeRefusal(request->size); !refusal.isEmpty())
+            return fail(refusal);
     }
     return Parsed::Request;
 }

@@ -11,7 +11,7 @@ namespace renderCommand {
 
 inline constexpr char name[] = "tollenbrix-render";
 
-enum class Format { Png, Svg, Csv };
+enum class Format { Png, Svg, Csv, Pdf };
 
 struct Request
 {
@@ -19,6 +19,10 @@ struct Request
     QString outputPath;  // "-" is standard output
     Format format = Format::Png;
     int size = 512;
+    // The square's side on paper, or 0 for none; a PDF without one is 100 mm wide.
+    double sideMillimetres = 0.0;
+    int dpi = 0;  // a PNG's resolution, which then decides its pixels; 0 for none
+    bool outlineText = false;  // SVG and PDF labels as outlines
     bool progress = false;  // percent done on standard error
     // What the PNG's pixels show where no layer draws.
     QColor background = Qt::transparent;

@@ -5,6 +5,7 @@
 #include "gaugeexport.h"
 #include "gaugefiledrop.h"
 #include "gaugepainter.h"
+#include "gaugeprint.h"
 #include "historyshortcuts.h"
 #include "mainmenubar.h"
 #include "programicon.h"
@@ -31,6 +32,8 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QStandardPaths>
@@ -263,6 +266,8 @@ Window::Window(QWidget *parent)
     connect(menus->saveLayerAction, &QAction::triggered, this, &Window::saveLayer);
     connect(menus->saveSvgAction, &QAction::triggered, this, &Window::saveSVG);
     connect(menus->savePngAction, &QAction::triggered, this, &Window::savePNG);
+    connect(menus->savePdfAction, &QAction::triggered, this, &Window::savePDF);
+    connect(menus->printAction, &QAction::triggered, this, &Window::print);
     connect(menus->saveKeyframesAction, &QAction::triggered, this, &Window::saveKeyframes);
     // Closing asks about unsaved changes, however the close comes.
     connect(menus->quitAction, &QAction::triggered, this, &QWidget::close);
@@ -1341,6 +1346,27 @@ bool Window::writeInBackground(const QString &title, const QString &path,
     return false;
 }
 
+QString Window::askSaveFileName(const QString &caption, const QString &filter,
+                                const QString &suffix, ExportOptions::Kind kind,
+                                ExportChoice *choice)
+{
+    if (exportJob->isRunning())
+        return QString();
+    QFileDialog dialog(this, caption, QString(), filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(documentDir);
+    ExportOptions *options = ExportOptions::addTo(dialog, kind, *choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return QString();
+    *choice = options->choice();
+    choice->store();
+    return files.first();
+}
+
 // The worker draws copies with fonts of their own: the preview draws the same layers
 // on the GUI thread meanwhile.
 void Window::saveSVG()
@@ -1348,14 +1374,19 @@ void Window::saveSVG()
     const QString title = tr("Save SVG");
     if (refusedAsTooCostly(this, renderArea, title))
         return;
+    ExportChoice choice = ExportChoice::stored();
     const QString fileName = askSaveFileName(title, tr("SVG file (*.svg)"),
-                                             QStringLiteral("svg"));
+                                             QStringLiteral("svg"), ExportOptions::Kind::Svg,
+                                             &choice);
     if (fileName.isEmpty())
         return;
     const QList<gaugeData> layers = gaugePainter::withFontsOfTheirOwn(renderArea->layers);
     const int size = pngSizeSpinBox->value();
-    writeInBackground(title, fileName, [layers, size](gaugeExport::Control *control, QString *error) {
-        return gaugeExport::svg(layers, size, error, control);
+    const double side = choice.physicalSize ? choice.sideMillimetres : 0.0;
+    const gaugePainter::Labels labels = choice.labels();
+    writeInBackground(title, fileName, [layers, size, side, labels](gaugeExport::Control *control,
+                                                                    QString *error) {
+        return gaugeExport::svg(layers, size, side, labels, error, control);
     });
 }
 
@@ -1364,15 +1395,79 @@ void Window::savePNG()
     const QString title = tr("Save PNG");
     if (refusedAsTooCostly(this, renderArea, title))
         return;
+    ExportChoice choice = ExportChoice::stored();
     const QString fileName = askSaveFileName(title, tr("PNG file (*.png)"),
-                                             QStringLiteral("png"));
+                                             QStringLiteral("png"), ExportOptions::Kind::Png,
+                                             &choice);
     if (fileName.isEmpty())
         return;
     const QList<gaugeData> layers = gaugePainter::withFontsOfTheirOwn(renderArea->layers);
-    const int size = pngSizeSpinBox->value();
-    writeInBackground(title, fileName, [layers, size](gaugeExport::Control *control, QString *error) {
-        return gaugeExport::png(layers, size, error, control);
+    int size = pngSizeSpinBox->value();
+    quint32 pixelsPerMetre = 0;
+    if (choice.physicalSize) {
+        size = gaugeExport::pixelsAt(choice.sideMillimetres, choice.dpi);
+        pixelsPerMetre = gaugeExport::pixelsPerMetre(choice.dpi);
+        if (const QString refusal = gaugeExport::pngSizeRefusal(size); !refusal.isEmpty()) {
+            QMessageBox::information(this, title, refusal, QMessageBox::Ok);
+            return;
+        }
+    }
+    writeInBackground(title, fileName, [layers, size, pixelsPerMetre](gaugeExport::Control *control,
+                                                                      QString *error) {
+        return gaugeExport::png(layers, size, pixelsPerMetre, error, control);
     });
+}
+
+void Window::savePDF()
+{
+    const QString title = tr("Save PDF");
+    ExportChoice choice = ExportChoice::stored();
+    const QString fileName = askSaveFileName(title, tr("PDF file (*.pdf)"),
+                                             QStringLiteral("pdf"), ExportOptions::Kind::Pdf,
+                                             &choice);
+    if (fileName.isEmpty())
+        return;
+    const QList<gaugeData> layers = gaugePainter::withFontsOfTheirOwn(renderArea->layers);
+    const double side = choice.sideMillimetres;
+    const gaugePainter::Labels labels = choice.labels();
+    writeInBackground(title, fileName, [layers, side, labels](gaugeExport::Control *control,
+                                                              QString *error) {
+        return gaugeExport::pdf(layers, side, labels, error, control);
+    });
+}
+
+// The side is chosen first, then the preview shows the page as it will print; its
+// own print button opens the platform's print dialog.
+void Window::print()
+{
+    if (exportJob->isRunning())
+        return;
+    const QString title = tr("Print");
+    ExportChoice choice = ExportChoice::stored();
+    if (!ExportOptions::ask(this, title, ExportOptions::Kind::Print, &choice))
+        return;
+    choice.store();
+    QPrinter printer(QPrinter::HighResolution);
+    const QString refusal = gaugePrint::refusal(
+        gaugePrint::printableArea(printer.pageLayout()), choice.sideMillimetres);
+    if (!refusal.isEmpty()) {
+        QMessageBox::information(this, title, refusal, QMessageBox::Ok);
+        return;
+    }
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(title);
+    const QList<gaugeData> layers = renderArea->layers;
+    QString failure;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&layers, &choice, &failure](QPrinter *target) {
+                if (!gaugePrint::print(*target, layers, choice.sideMillimetres, choice.labels(),
+                                       &failure))
+                    return;
+                failure.clear();
+            });
+    preview.exec();
+    if (!failure.isEmpty())
+        QMessageBox::information(this, title, failure, QMessageBox::Ok);
 }
 
 void Window::saveKeyframes()

@@ -3,6 +3,7 @@
 
 #include "gaugecommands.h"
 #include "gaugedata.h"
+#include "exportoptions.h"
 #include "gaugeexport.h"
 #include "recoveryfile.h"
 #include "ui_window.h"
@@ -90,6 +91,8 @@ private slots:
     void tickDecimalsChanged();
     void saveSVG();
     void savePNG();
+    void savePDF();
+    void print();
     void saveGauge();
     void saveLayer();
     void saveKeyframes();
@@ -141,6 +144,10 @@ private:
     // Exports
     QString askSaveFileName(const QString &caption, const QString &filter,
                             const QString &suffix);
+    // The same, with the size on paper and the labels' form chosen under the file list
+    // into choice, which is kept for the next time.
+    QString askSaveFileName(const QString &caption, const QString &filter,
+                            const QString &suffix, ExportOptions::Kind kind, ExportChoice *choice);
     // Makes and writes a file off the GUI thread (exportjob.h); true once it is
     // written. A failure is told in a message box, a cancel is not.
     bool writeInBackground(const QString &title, const QString &path,

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -715,6 +717,51 @@ private:
     void (*previousHandler)(int) = SIG_DFL;
     bool active = false;
 };
+
+// The chunks of a PNG file in order, by their four-letter type, with their data.
+inline QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray &png)
+{
+    QList<QPair<QByteArray, QByteArray>> chunks;
+    qsizetype at = 8;
+    while (at + 12 <= png.size()) {
+        const quint32 length = quint32(uchar(png[at])) << 24 | quint32(uchar(png[at + 1])) << 16
+                               | quint32(uchar(png[at + 2])) << 8 | quint32(uchar(png[at + 3]));
+        chunks.append({png.mid(at + 4, 4), png.mid(at + 8, qsizetype(length))});
+        at += 12 + qsizetype(length);
+    }
+    return chunks;
+}
+
+// The decompressed content of every compressed stream of a PDF file, joined: the
+// page's drawing operators and the fonts' data.
+inline QByteArray pdfStreams(const QByteArray &pdf)
+{
+    QByteArray all;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        const qsizetype start = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        at = end + 9;  // past "endstream", which holds "stream" too
+        QByteArray out(1 << 16, Qt::Uninitialized);
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK)
+            continue;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pdf.constData() + start));
+        stream.avail_in = uInt(end - start);
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            all.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        }
+        inflateEnd(&stream);
+        all.append('\n');
+    }
+    return all;
+}
 
 } // namespace testHelpers
 

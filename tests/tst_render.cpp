@@ -187,6 +187,9 @@ private slots:
 
     void backgroundFillsThePng_data();
     void backgroundFillsThePng();
+    void sizeOnPaper_data();
+    void sizeOnPaper();
+    void smallIcons();
     void usageError_data();
     void usageError();
     void fuzzedOptions_data();
@@ -383,7 +386,7 @@ void tst_Render::helpAndVersion()
         return;
     }
     QVERIFY(run.out.startsWith("Usage: "));
-    for (const char *part : {"[options] GAUGE_FILE", "-s, --size <N>", "-f, --format <png|svg|csv>",
+    for (const char *part : {"[options] GAUGE_FILE", "-s, --size <N>", "-f, --format <png|svg|pdf|csv>",
                              "-o, --output <OUTPUT>", "-h, --help", "-v, --version"})
         QVERIFY2(run.out.contains(part), part);
 }
@@ -444,6 +447,61 @@ void tst_Render::backgroundFillsThePng()
     QVERIFY(opaque > 0);
 }
 
+void tst_Render::sizeOnPaper_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("expected");  // in the file
+    QTest::newRow("svg 80 mm") << QStringList{"--mm", "80"} << "face.svg"
+                               << QByteArray("<svg width=\"80mm\" height=\"80mm\"");
+    QTest::newRow("svg 52.5 mm, 302 pixels") << QStringList{"--mm", "52.5", "-s", "302"} << "face.svg"
+                                            << QByteArray("viewBox=\"0 0 302 302\"");
+    QTest::newRow("svg outlined") << QStringList{"--outline-text"} << "face.svg"
+                                  << QByteArray("<svg width=\"135.467mm\"");
+    QTest::newRow("pdf 80 mm") << QStringList{"--mm", "80"} << "face.pdf"
+                               << QByteArray("/MediaBox     [0 0.2283 226.7717 227]");
+    QTest::newRow("pdf by format") << QStringList{"-f", "pdf", "--outline-text"} << "face"
+                                   << QByteArray("/MediaBox    [0 -0.4646 283.4646 283]");
+    // 80 mm at 600 dpi: 1890 pixels, 23622 to the metre.
+    QTest::newRow("png 80 mm at 600 dpi") << QStringList{"--mm", "80", "--dpi", "600"} << "face.png"
+        << QByteArray("pHYs\x00\x00\x5c\x46\x00\x00\x5c\x46\x01", 13);
+    // 512 pixels over 80 mm: 6400 to the metre.
+    QTest::newRow("png 512 pixels over 80 mm") << QStringList{"--mm", "80"} << "face.png"
+        << QByteArray("pHYs\x00\x00\x19\x00\x00\x00\x19\x00\x01", 13);
+}
+
+void tst_Render::sizeOnPaper()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, expected);
+    const Finished run = runRender(arguments + QStringList{"-o", path(output), path("named.gauge")});
+    QVERIFY(run.ran);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray bytes = readAll(path(output));
+    QVERIFY2(bytes.contains(expected), bytes.left(120).toHex().constData());
+    if (arguments.contains(QLatin1String("--dpi")))
+        QCOMPARE(QImage(path(output)).size(), QSize(1890, 1890));
+    if (output.endsWith(QLatin1String(".pdf")))
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+    if (arguments.contains(QLatin1String("--outline-text"))) {
+        QVERIFY(!bytes.contains("<text"));
+        QVERIFY(!bytes.contains("/FontFile"));
+    }
+}
+
+void tst_Render::smallIcons()
+{
+    for (int size : {16, 22, 24, 32, 48}) {
+        const QString icon = path(QStringLiteral("icon-%1.png").arg(size));
+        QCOMPARE(runRender({"-s", QString::number(size), "-o", icon, path("named.gauge")}).exitCode, 0);
+        const QImage image(icon);
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(testHelpers::alphaSum(image, image.rect()) > 0);
+    }
+}
+
 void tst_Render::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -462,21 +520,46 @@ void tst_Render::usageError_data()
                                        << "The output file name is empty.";
     QTest::newRow("two gauges") << QStringList{"-o", "x.png", gauge, "older.gauge"}
                                 << "One gauge file at a time; also given: older.gauge.";
-    QTest::newRow("size 63") << QStringList{"-s", "63", "-o", "x.png", gauge}
-                             << "The size must be a whole number from 64 to 4096, not \"63\".";
-    QTest::newRow("size 4097") << QStringList{"--size", "4097", "-o", "x.png", gauge}
-                               << "The size must be a whole number from 64 to 4096, not \"4097\".";
+    QTest::newRow("size 15") << QStringList{"-s", "15", "-o", "x.png", gauge}
+                             << "The size must be a whole number from 16 to 16384, not \"15\".";
+    QTest::newRow("size 16385") << QStringList{"--size", "16385", "-o", "x.png", gauge}
+                               << "The size must be a whole number from 16 to 16384, not \"16385\".";
     QTest::newRow("size not a number")
         << QStringList{"-s", "512px", "-o", "x.png", gauge}
-        << "The size must be a whole number from 64 to 4096, not \"512px\".";
+        << "The size must be a whole number from 16 to 16384, not \"512px\".";
     QTest::newRow("unknown format") << QStringList{"-f", "jpg", "-o", "x.jpg", gauge}
-                                    << "Unknown format \"jpg\"; use png, svg or csv.";
+                                    << "Unknown format \"jpg\"; use png, svg, pdf or csv.";
     QTest::newRow("unknown extension")
         << QStringList{"-o", "x.jpg", gauge}
-        << "The extension of \"x.jpg\" names no format; use .png, .svg or .csv, or --format.";
+        << "The extension of \"x.jpg\" names no format; use .png, .svg, .pdf or .csv, or --format.";
     QTest::newRow("no extension")
         << QStringList{"-o", "face", gauge}
-        << "The extension of \"face\" names no format; use .png, .svg or .csv, or --format.";
+        << "The extension of \"face\" names no format; use .png, .svg, .pdf or .csv, or --format.";
+    QTest::newRow("side below 0.1 mm") << QStringList{"--mm", "0.05", "-o", "x.svg", gauge}
+        << "The side must be a number of millimetres from 0.1 to 1000, not \"0.05\".";
+    QTest::newRow("side above 1000 mm") << QStringList{"--mm", "1000.1", "-o", "x.pdf", gauge}
+        << "The side must be a number of millimetres from 0.1 to 1000, not \"1000.1\".";
+    QTest::newRow("side not a number") << QStringList{"--mm", "80mm", "-o", "x.pdf", gauge}
+        << "The side must be a number of millimetres from 0.1 to 1000, not \"80mm\".";
+    QTest::newRow("side of a CSV") << QStringList{"--mm", "80", "-o", "x.csv", gauge}
+        << "--mm applies to SVG, PNG and PDF only.";
+    QTest::newRow("pixels of a PDF") << QStringList{"-s", "512", "-o", "x.pdf", gauge}
+        << "A PDF has no pixels; give its side with --mm.";
+    QTest::newRow("outlines of a PNG") << QStringList{"--outline-text", "-o", "x.png", gauge}
+        << "--outline-text applies to SVG and PDF only.";
+    QTest::newRow("dpi of an SVG") << QStringList{"--mm", "80", "--dpi", "300", "-o", "x.svg", gauge}
+        << "--dpi applies to PNG images only.";
+    QTest::newRow("dpi without side") << QStringList{"--dpi", "300", "-o", "x.png", gauge}
+        << "--dpi needs the side on paper; give it with --mm.";
+    QTest::newRow("dpi and size") << QStringList{"--mm", "80", "--dpi", "300", "-s", "512", "-o",
+                                                 "x.png", gauge}
+        << "--size and --dpi both give the pixels; use one of them.";
+    QTest::newRow("dpi 71") << QStringList{"--mm", "80", "--dpi", "71", "-o", "x.png", gauge}
+        << "The resolution must be a whole number from 72 to 2400 dpi, not \"71\".";
+    QTest::newRow("dpi 2401") << QStringList{"--mm", "80", "--dpi", "2401", "-o", "x.png", gauge}
+        << "The resolution must be a whole number from 72 to 2400 dpi, not \"2401\".";
+    QTest::newRow("image too large") << QStringList{"--mm", "700", "--dpi", "600", "-o", "x.png", gauge}
+        << "The image would be 16535 pixels square; the largest PNG is 16384 pixels square.";
     QTest::newRow("standard output without format")
         << QStringList{"-o", "-", gauge} << "Writing to standard output needs --format.";
     QTest::newRow("background of an SVG")
@@ -490,9 +573,9 @@ void tst_Render::usageError_data()
         << "Unknown colour \"blackish\"; use a colour name or #rrggbb.";
     QTest::newRow("check with an output")
         << QStringList{"--check", "-o", "x.png", gauge} << "--check writes no file; leave out --output.";
-    QTest::newRow("check at size 63")
-        << QStringList{"--check", "-s", "63", gauge}
-        << "The size must be a whole number from 64 to 4096, not \"63\".";
+    QTest::newRow("check at size 15")
+        << QStringList{"--check", "-s", "15", gauge}
+        << "The size must be a whole number from 16 to 16384, not \"15\".";
 }
 
 void tst_Render::usageError()

@@ -502,7 +502,8 @@ void TestWindowDocument::menus()
     };
     QCOMPARE(texts(bar->actions().at(0)->menu()),
              QStringList({"&Open...", "Open &Recent", "-", "&Save", "Save &As...", "Save &Layer...", "-",
-                          "Save S&VG...", "Save &PNG...", "Save &Keyframes CSV...", "-", "&Quit"}));
+                          "Save S&VG...", "Save &PNG...", "Save P&DF...", "Save &Keyframes CSV...", "-",
+                          "Pr&int...", "-", "&Quit"}));
     QCOMPARE(texts(bar->actions().at(1)->menu()),
              QStringList({"&Undo", "&Redo", "-", "&Add Layer...", "Re&move Layer", "&Scale..."}));
     QCOMPARE(texts(bar->actions().at(2)->menu()),

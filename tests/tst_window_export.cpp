@@ -1,9 +1,11 @@
+#include "exportoptions.h"
 #include "heavydial.h"
 #include "gaugepainter.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 #include "window.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -143,6 +146,25 @@ QStringList runExport(Window &window, const char *button, const QString &path)
     return boxes.titles();
 }
 
+// Sets the size-on-paper options under a dialog's file list, or of a dialog of their
+// own; a negative dpi or side leaves that box as it is.
+void chooseOptions(QWidget *dialog, bool physical, double side, int dpi, bool outline)
+{
+    if (auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("physicalSizeCheckBox")))
+        box->setChecked(physical);
+    if (side > 0)
+        namedChild<QDoubleSpinBox>(dialog, QStringLiteral("sideSpinBox"))->setValue(side);
+    if (auto *box = dialog->findChild<QSpinBox *>(QStringLiteral("dpiSpinBox")); box && dpi > 0)
+        box->setValue(dpi);
+    if (auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("outlineTextCheckBox")))
+        box->setChecked(outline);
+}
+
+QAction *menuAction(Window &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
 void addLayerNamed(Window &window, const QString &name)
 {
     testHelpers::answerNextInputDialog(name);
@@ -245,10 +267,149 @@ private slots:
     void incompleteWriteKeepsOlderFile();
     void longExportShowsProgressAndCancels_data();
     void longExportShowsProgressAndCancels();
+    void sizeOnPaper_data();
+    void sizeOnPaper();
+    void pngTooLargeIsRefused();
+    void printShowsThePreview();
+    void printRefusesFaceLargerThanThePage();
 
 private:
     void addExportColumns();
 };
+
+void TestWindowExport::sizeOnPaper_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("physical");
+    QTest::addColumn<double>("side");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("outline");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("svg 80 mm") << QByteArray("saveSvgAction") << "svg" << true << 80.0 << 0 << false
+                               << QByteArray("<svg width=\"80mm\" height=\"80mm\"");
+    QTest::newRow("svg outlined") << QByteArray("saveSvgAction") << "svg" << false << 80.0 << 0 << true
+                                  << QByteArray("<svg width=\"135.467mm\"");
+    QTest::newRow("png 80 mm at 600 dpi") << QByteArray("savePngAction") << "png" << true << 80.0 << 600
+        << false << QByteArray("pHYs\x00\x00\x5c\x46\x00\x00\x5c\x46\x01", 13);
+    QTest::newRow("pdf 80 mm outlined") << QByteArray("savePdfAction") << "pdf" << true << 80.0 << 0
+        << true << QByteArray("/MediaBox     [0 0.2283 226.7717 227]");
+}
+
+// The options under the file list make the file and are there again next time, also
+// in a window started afresh.
+void TestWindowExport::sizeOnPaper()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(QString, suffix);
+    QFETCH(bool, physical);
+    QFETCH(double, side);
+    QFETCH(int, dpi);
+    QFETCH(bool, outline);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("face.") + suffix);
+    {
+        Window window;
+        MessageBoxes boxes;
+        DialogSteps steps;
+        steps.beforeAccept = [=] {
+            chooseOptions(QApplication::activeModalWidget(), physical, side, dpi, outline);
+        };
+        answerFileDialog(path, steps);
+        menuAction(window, action.constData())->trigger();
+        QCOMPARE(boxes.titles(), QStringList());
+    }
+    const QByteArray bytes = readFile(path);
+    QVERIFY2(bytes.contains(expected), bytes.left(100).toHex().constData());
+    if (suffix == QLatin1String("png")) {
+        const QImage image = QImage::fromData(bytes, "png");
+        QCOMPARE(image.size(), QSize(1890, 1890));
+    }
+    if (outline)
+        QVERIFY(!bytes.contains("<text") && !bytes.contains("/FontFile"));
+
+    const ExportChoice stored = ExportChoice::stored();
+    QCOMPARE(stored.sideMillimetres, side);
+    QCOMPARE(stored.outlineText, outline);
+    Window again;
+    bool seen = false;
+    testHelpers::onNextModal([&](QWidget *modal) {
+        seen = true;
+        QCOMPARE(namedChild<QDoubleSpinBox>(modal, QStringLiteral("sideSpinBox"))->value(), side);
+        if (auto *box = modal->findChild<QCheckBox *>(QStringLiteral("outlineTextCheckBox")))
+            QCOMPARE(box->isChecked(), outline);
+        // The side is named by its label, for those who cannot see the dialog.
+        auto *sideBox = namedChild<QDoubleSpinBox>(modal, QStringLiteral("sideSpinBox"));
+        const QList<QLabel *> labels = modal->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [sideBox](QLabel *label) { return label->buddy() == sideBox; }));
+        static_cast<QDialog *>(modal)->reject();
+    });
+    menuAction(again, action.constData())->trigger();
+    QVERIFY(seen);
+    ExportChoice reset;
+    reset.store();
+}
+
+void TestWindowExport::pngTooLargeIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("poster.png"));
+    Window window;
+    MessageBoxes boxes;
+    DialogSteps steps;
+    steps.beforeAccept = [] { chooseOptions(QApplication::activeModalWidget(), true, 700.0, 600, false); };
+    answerFileDialog(path, steps);
+    menuAction(window, "savePngAction")->trigger();
+    QCOMPARE(boxes.titles(), QStringList{"Save PNG: The image would be 16535 pixels square; the "
+                                         "largest PNG is 16384 pixels square."});
+    QVERIFY(!QFileInfo::exists(path));
+    ExportChoice reset;
+    reset.store();
+}
+
+void TestWindowExport::printShowsThePreview()
+{
+    Window window;
+    QCOMPARE(menuAction(window, "printAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    bool previewed = false;
+    testHelpers::onNextModal([&](QWidget *options) {
+        QCOMPARE(options->windowTitle(), QStringLiteral("Print"));
+        chooseOptions(options, true, 80.0, 0, false);
+        testHelpers::onNextModal([&](QWidget *preview) {
+            previewed = qobject_cast<QPrintPreviewDialog *>(preview) != nullptr;
+            static_cast<QDialog *>(preview)->reject();
+        });
+        static_cast<QDialog *>(options)->accept();
+    });
+    MessageBoxes boxes;
+    menuAction(window, "printAction")->trigger();
+    QVERIFY(previewed);
+    QCOMPARE(boxes.titles(), QStringList());
+    QCOMPARE(ExportChoice::stored().sideMillimetres, 80.0);
+    ExportChoice reset;
+    reset.store();
+}
+
+void TestWindowExport::printRefusesFaceLargerThanThePage()
+{
+    Window window;
+    testHelpers::onNextModal([](QWidget *options) {
+        chooseOptions(options, true, 1000.0, 0, false);
+        static_cast<QDialog *>(options)->accept();
+    });
+    testHelpers::MessageSeen seen;
+    testHelpers::answerNextMessageBox(&seen);
+    menuAction(window, "printAction")->trigger();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Print"));
+    QVERIFY2(seen.text.startsWith(QStringLiteral("A face of 1000 × 1000 mm does not fit the "
+                                                 "printable area of ")),
+             qPrintable(seen.text));
+    ExportChoice reset;
+    reset.store();
+}
 
 void TestWindowExport::initTestCase()
 {

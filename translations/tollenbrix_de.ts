@@ -13,6 +13,56 @@
     </message>
 </context>
 <context>
+    <name>ExportOptions</name>
+    <message>
+        <source>&amp;Size on paper</source>
+        <translation>&amp;Größe auf Papier</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Si&amp;de:</source>
+        <translation>Seiten&amp;länge:</translation>
+    </message>
+    <message>
+        <source> dpi</source>
+        <translation> dpi</translation>
+    </message>
+    <message>
+        <source>&amp;Resolution:</source>
+        <translation>&amp;Auflösung:</translation>
+    </message>
+    <message>
+        <source>&amp;Outline text</source>
+        <translation>Text als &amp;Umrisse</translation>
+    </message>
+    <message>
+        <source>Draws the labels as shapes, so the file looks the same where their font is missing.</source>
+        <translation>Zeichnet die Beschriftungen als Formen, damit die Datei auch dort gleich aussieht, wo ihre Schrift fehlt.</translation>
+    </message>
+    <message>
+        <source>%1 × %1 pixels: too large, the largest is %2</source>
+        <translation>%1 × %1 Pixel: zu groß, höchstens %2</translation>
+    </message>
+    <message>
+        <source>%1 × %1 pixels</source>
+        <translation>%1 × %1 Pixel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportSink</name>
+    <message>
+        <source>The export would be larger than 1 GiB, the most an export may hold.</source>
+        <translation>Der Export wäre größer als 1 GiB, das Höchstmaß eines Exports.</translation>
+    </message>
+    <message>
+        <source>The file could not be written completely.</source>
+        <translation>Die Datei konnte nicht vollständig geschrieben werden.</translation>
+    </message>
+</context>
+<context>
     <name>GaugeDocument</name>
     <message>
         <source>%1[*] — %2</source>
@@ -120,6 +170,14 @@
         <source>&lt;h3&gt;Tollenbrix %1&lt;/h3&gt;&lt;p&gt;Designs the faces of round instrument gauges.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Copyright © 2026 The Tollenbrix developers. All rights reserved.&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Tollenbrix %1&lt;/h3&gt;&lt;p&gt;Entwirft die Zifferblätter runder Messinstrumente.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Copyright © 2026 The Tollenbrix developers. Alle Rechte vorbehalten.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Save P&amp;DF...</source>
+        <translation>P&amp;DF speichern...</translation>
+    </message>
+    <message>
+        <source>Pr&amp;int...</source>
+        <translation>Dr&amp;ucken...</translation>
+    </message>
 </context>
 <context>
     <name>OutputFile</name>
@@ -153,6 +211,38 @@
     <message>
         <source>Layer %1 (&quot;%2&quot;) has a value scale that cannot be drawn: %3.</source>
         <translation>Ebene %1 („%2“) hat eine Werteskala, die sich nicht zeichnen lässt: %3.</translation>
+    </message>
+    <message>
+        <source>The file is %1 text that does not decode.</source>
+        <translation>Die Datei ist %1-Text, der sich nicht dekodieren lässt.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 layers; a gauge may have at most %2.</source>
+        <translation>Die Datei enthält %1 Ebenen; eine Skala darf höchstens %2 haben.</translation>
+    </message>
+    <message>
+        <source>Layer %1 has a name of %2 characters; a layer&apos;s name may have at most %3.</source>
+        <translation>Ebene %1 hat einen Namen aus %2 Zeichen; der Name einer Ebene darf höchstens %3 haben.</translation>
+    </message>
+    <message>
+        <source>It is a named pipe, not a file.</source>
+        <translation>Sie ist eine benannte Pipe, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is a device, not a file.</source>
+        <translation>Sie ist ein Gerät, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is a socket, not a file.</source>
+        <translation>Sie ist ein Socket, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Sie ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Sie ist keine gewöhnliche Datei.</translation>
     </message>
 </context>
 <context>
@@ -1122,6 +1212,26 @@ It tries again with your next change.</source>
 
 Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>PDF speichern</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF-Datei (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>A gauge may have at most %1 layers.</source>
+        <translation>Eine Skala darf höchstens %1 Ebenen haben.</translation>
+    </message>
+    <message>
+        <source>With the loaded layers the gauge would have %1 layers; a gauge may have at most %2.</source>
+        <translation>Mit den geladenen Ebenen hätte die Skala %1 Ebenen; eine Skala darf höchstens %2 haben.</translation>
+    </message>
 </context>
 <context>
     <name>gaugeExport</name>
@@ -1140,6 +1250,60 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     <message>
         <source>The export was cancelled.</source>
         <translation>Der Export wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The image would be %1 pixels square; the largest PNG is %2 pixels square.</source>
+        <translation>Das Bild wäre %1 Pixel im Quadrat; ein PNG ist höchstens %2 Pixel im Quadrat.</translation>
+    </message>
+    <message>
+        <source>The side must lie between %1 mm and %2 mm.</source>
+        <translation>Die Seitenlänge muss zwischen %1 mm und %2 mm liegen.</translation>
+    </message>
+    <message>
+        <source>The PDF document could not be started.</source>
+        <translation>Das PDF-Dokument konnte nicht begonnen werden.</translation>
+    </message>
+    <message>
+        <source>The export would be larger than 1 GiB, the most an export may hold.</source>
+        <translation>Der Export wäre größer als 1 GiB, das Höchstmaß eines Exports.</translation>
+    </message>
+</context>
+<context>
+    <name>gaugePainter</name>
+    <message>
+        <source>the gauge is too costly to draw (%1)</source>
+        <translation>die Skala ist zu aufwendig zu zeichnen (%1)</translation>
+    </message>
+    <message>
+        <source>it has %1 ticks and labels, more than the %2 a drawing may hold; layer %3 has the most, %4</source>
+        <translation>sie hat %1 Teilstriche und Beschriftungen, mehr als die %2, die eine Zeichnung fassen darf; Ebene %3 hat die meisten, %4</translation>
+    </message>
+    <message>
+        <source>its %1 ticks</source>
+        <translation>ihre %1 Teilstriche</translation>
+    </message>
+    <message>
+        <source>its %1 labels</source>
+        <translation>ihre %1 Beschriftungen</translation>
+    </message>
+    <message>
+        <source>its %1 arcs</source>
+        <translation>ihre %1 Bögen</translation>
+    </message>
+    <message>
+        <source>drawing it at 4096 pixels would take about %1 s, more than the %2 s a gauge may take; layer %3 takes most, %4 s for %5</source>
+        <translation>sie bei 4096 Pixeln zu zeichnen dauerte etwa %1 s, mehr als die %2 s, die eine Skala dauern darf; Ebene %3 dauert am längsten, %4 s für %5</translation>
+    </message>
+</context>
+<context>
+    <name>gaugePrint</name>
+    <message>
+        <source>A face of %1 × %1 mm does not fit the printable area of %2 × %3 mm. Choose a smaller side or larger paper; the face is never scaled to fit.</source>
+        <translation>Ein Zifferblatt von %1 × %1 mm passt nicht in den bedruckbaren Bereich von %2 × %3 mm. Wählen Sie eine kleinere Seitenlänge oder größeres Papier; das Zifferblatt wird nie passend verkleinert.</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
     </message>
 </context>
 <context>
@@ -1165,15 +1329,15 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     <name>renderCommand</name>
     <message>
         <source>Writes the PNG, SVG or keyframe CSV of a gauge file, as the window&apos;s exports do.</source>
-        <translation>Schreibt das PNG, SVG oder die Keyframe-CSV einer Skalendatei, wie es die Exporte des Fensters tun.</translation>
+        <translation type="vanished">Schreibt das PNG, SVG oder die Keyframe-CSV einer Skalendatei, wie es die Exporte des Fensters tun.</translation>
     </message>
     <message>
         <source>Side of the PNG or SVG square in pixels, 64 to 4096 (default 512).</source>
-        <translation>Seitenlänge des PNG- oder SVG-Quadrats in Pixeln, 64 bis 4096 (Vorgabe 512).</translation>
+        <translation type="vanished">Seitenlänge des PNG- oder SVG-Quadrats in Pixeln, 64 bis 4096 (Vorgabe 512).</translation>
     </message>
     <message>
         <source>png, svg or csv; without it the output&apos;s extension decides.</source>
-        <translation>png, svg oder csv; ohne diese Angabe entscheidet die Endung der Ausgabe.</translation>
+        <translation type="vanished">png, svg oder csv; ohne diese Angabe entscheidet die Endung der Ausgabe.</translation>
     </message>
     <message>
         <source>The file to write; - writes to standard output (needs --format).</source>
@@ -1209,7 +1373,7 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     </message>
     <message>
         <source>Unknown format &quot;%1&quot;; use png, svg or csv.</source>
-        <translation>Unbekanntes Format „%1“; verwenden Sie png, svg oder csv.</translation>
+        <translation type="vanished">Unbekanntes Format „%1“; verwenden Sie png, svg oder csv.</translation>
     </message>
     <message>
         <source>Writing to standard output needs --format.</source>
@@ -1217,7 +1381,7 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     </message>
     <message>
         <source>The extension of &quot;%1&quot; names no format; use .png, .svg or .csv, or --format.</source>
-        <translation>Die Endung von „%1“ nennt kein Format; verwenden Sie .png, .svg oder .csv oder --format.</translation>
+        <translation type="vanished">Die Endung von „%1“ nennt kein Format; verwenden Sie .png, .svg oder .csv oder --format.</translation>
     </message>
     <message>
         <source>Unable to open file %1: %2</source>
@@ -1254,6 +1418,70 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     <message>
         <source>Write no file: list every pair of labels that print over each other at the size, and exit with 4 when there is any.</source>
         <translation>Keine Datei schreiben: jedes Paar von Beschriftungen auflisten, die sich bei der Größe überdecken, und mit 4 enden, wenn es eines gibt.</translation>
+    </message>
+    <message>
+        <source>Writes the PNG, SVG, PDF or keyframe CSV of a gauge file, as the window&apos;s exports do.</source>
+        <translation>Schreibt das PNG, SVG, PDF oder die Keyframe-CSV einer Skalendatei, wie es die Exporte des Fensters tun.</translation>
+    </message>
+    <message>
+        <source>Side of the PNG or SVG square in pixels, 16 to 16384 (default 512).</source>
+        <translation>Seitenlänge des PNG- oder SVG-Quadrats in Pixeln, 16 bis 16384 (Vorgabe 512).</translation>
+    </message>
+    <message>
+        <source>png, svg, pdf or csv; without it the output&apos;s extension decides.</source>
+        <translation>png, svg, pdf oder csv; ohne diese Angabe entscheidet die Endung der Ausgabe.</translation>
+    </message>
+    <message>
+        <source>Side of the square on paper in millimetres, 0.1 to 1000 (a PDF&apos;s default 100).</source>
+        <translation>Seitenlänge des Quadrats auf Papier in Millimetern, 0.1 bis 1000 (Vorgabe eines PDF: 100).</translation>
+    </message>
+    <message>
+        <source>The PNG&apos;s resolution, 72 to 2400 dots per inch; with --mm it decides the pixels.</source>
+        <translation>Auflösung des PNG, 72 bis 2400 dpi; mit --mm bestimmt sie die Pixel.</translation>
+    </message>
+    <message>
+        <source>Draw the labels of an SVG or PDF as outlines instead of text.</source>
+        <translation>Die Beschriftungen eines SVG oder PDF als Umrisse statt als Text zeichnen.</translation>
+    </message>
+    <message>
+        <source>Unknown format &quot;%1&quot;; use png, svg, pdf or csv.</source>
+        <translation>Unbekanntes Format „%1“; png, svg, pdf oder csv verwenden.</translation>
+    </message>
+    <message>
+        <source>The extension of &quot;%1&quot; names no format; use .png, .svg, .pdf or .csv, or --format.</source>
+        <translation>Die Endung von „%1“ nennt kein Format; .png, .svg, .pdf oder .csv oder --format verwenden.</translation>
+    </message>
+    <message>
+        <source>--mm applies to SVG, PNG and PDF only.</source>
+        <translation>--mm gilt nur für SVG, PNG und PDF.</translation>
+    </message>
+    <message>
+        <source>The side must be a number of millimetres from %1 to %2, not &quot;%3&quot;.</source>
+        <translation>Die Seitenlänge muss eine Zahl von %1 bis %2 Millimetern sein, nicht „%3“.</translation>
+    </message>
+    <message>
+        <source>A PDF has no pixels; give its side with --mm.</source>
+        <translation>Ein PDF hat keine Pixel; seine Seitenlänge mit --mm angeben.</translation>
+    </message>
+    <message>
+        <source>--outline-text applies to SVG and PDF only.</source>
+        <translation>--outline-text gilt nur für SVG und PDF.</translation>
+    </message>
+    <message>
+        <source>--dpi applies to PNG images only.</source>
+        <translation>--dpi gilt nur für PNG-Bilder.</translation>
+    </message>
+    <message>
+        <source>--dpi needs the side on paper; give it with --mm.</source>
+        <translation>--dpi braucht die Seitenlänge auf Papier; sie mit --mm angeben.</translation>
+    </message>
+    <message>
+        <source>--size and --dpi both give the pixels; use one of them.</source>
+        <translation>--size und --dpi geben beide die Pixel an; nur eines davon verwenden.</translation>
+    </message>
+    <message>
+        <source>The resolution must be a whole number from %1 to %2 dpi, not &quot;%3&quot;.</source>
+        <translation>Die Auflösung muss eine ganze Zahl von %1 bis %2 dpi sein, nicht „%3“.</translation>
     </message>
     <message>
         <source>--check writes no file; leave out --output.</source>
