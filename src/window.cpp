@@ -1421,6 +1421,8 @@ void Window::savePNG()
 void Window::savePDF()
 {
     const QString title = tr("Save PDF");
+    if (refusedAsTooCostly(this, renderArea, title))
+        return;
     ExportChoice choice = ExportChoice::stored();
     const QString fileName = askSaveFileName(title, tr("PDF file (*.pdf)"),
                                              QStringLiteral("pdf"), ExportOptions::Kind::Pdf,
@@ -1443,6 +1445,8 @@ void Window::print()
     if (exportJob->isRunning())
         return;
     const QString title = tr("Print");
+    if (refusedAsTooCostly(this, renderArea, title))
+        return;
     ExportChoice choice = ExportChoice::stored();
     if (!ExportOptions::ask(this, title, ExportOptions::Kind::Print, &choice))
         return;
