@@ -129,29 +129,6 @@ int pngBandCount(int size)
     return std::clamp(std::min(threads, size / minimumRows), 1, std::max(1, size));
 }
 
-// How many rows beyond a band the gauge must be drawn so that nothing that reaches
-// into the band is cut by its edge: the toolkit works out a line cut by the image
-// edge from the cut ends, which moves its pixels, and glyphs and the short pieces of
-// arcs are placed relative to the edge too. Drawn with such a margin, a band's
-// pixels are exactly those of the whole image.
-int bandMargin(const QList<gaugeData> &layers, int size)
-{
-    const double scale = size / 512.0;
-    const double bound = drawingBounds::maxRadius;
-    double reach = 16.0;
-    for (const gaugeData &d : layers) {
-        for (int level = 0; level < 3; ++level) {
-            const double length = std::abs(std::clamp(d.divisionOuterRadius[level], -bound, bound)
-                                           - std::clamp(d.divisionInnerRadius[level], -bound, bound));
-            if (std::isfinite(length))
-                reach = std::max(reach, 250.0 * length * scale + 4.0);
-        }
-        if (d.tickEnabled)
-            reach = std::max(reach, 100.0 * scale + 4.0);  // a label's box
-    }
-    return int(std::min(std::ceil(reach), double(size)));
-}
-
 // Filters one row (raw bytes, the row above it in above) the way libpng chooses by
 // default: every PNG filter is tried and the one whose output bytes, read as signed,
 // add up to the least is kept, since small differences compress best.
@@ -355,7 +332,7 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
         bands[i].last = i == bandCount - 1;
     }
-    const int margin = bandMargin(layers, size);
+    const int margin = gaugePainter::bandMargin(layers, size);
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
