@@ -4,8 +4,12 @@
 
 #include "gaugedata.h"
 #include "gaugeexport.h"
+#include "gaugepainter.h"
 #include "heavydial.h"
+#include "offthreadgaugepainter.h"
 #include "renderarea.h"
+#include "startup.h"
+#include "translations.h"
 #include "window.h"
 
 #include <QAbstractSpinBox>
@@ -13,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -20,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -32,6 +38,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -468,6 +475,147 @@ Responsiveness stepSpinBox(int steps, int interval)
     return result;
 }
 
+// ---- Off-thread pictures ------------------------------------------------------------
+
+// From a request to its finished picture, for a gauge changed a little each time as an
+// edit changes it; beside it the same picture painted whole by one painter on one thread.
+Paired timePicture(int rounds, const QList<gaugeData> &layers, qreal ratio)
+{
+    OffThreadGaugePainter painter;
+    auto changed = [&layers](int r) {
+        QList<gaugeData> edited = layers;
+        edited[0].startAngle += 0.5 * (r + 1);
+        return edited;
+    };
+    auto request = [&](const QList<gaugeData> &edited) {
+        QEventLoop loop;
+        QObject::connect(&painter, &OffThreadGaugePainter::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        painter.request(edited, 512, ratio);
+        loop.exec();
+        return clock.nsecsElapsed() / 1.0e6;
+    };
+    auto whole = [&](const QList<gaugeData> &edited) {
+        QElapsedTimer clock;
+        clock.start();
+        QImage picture(qRound(512 * ratio), qRound(512 * ratio), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        gaugePainter::paint(p, edited, 512);
+        p.end();
+        return clock.nsecsElapsed() / 1.0e6;
+    };
+    request(changed(-1));  // the pool's threads are up
+    std::vector<double> ours, floor, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        const QList<gaugeData> edited = changed(r);
+        const double o = request(edited);
+        const double f = whole(edited);
+        ours.push_back(o);
+        floor.push_back(f);
+        ratios.push_back(o / f);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {fromList(ours), fromList(floor), ratios[ratios.size() / 2]};
+}
+
+void linePicture(const QString &figure, const Paired &paired)
+{
+    const QByteArray f = figure.toUtf8();
+    std::printf("  %-34s %10.2f %10.2f   %-22s %10.2f %10.2f %7.3fx\n", f.constData(),
+                paired.ours.min, paired.ours.median, "one painter, whole", paired.floor.min,
+                paired.floor.median, paired.ratio);
+    std::fflush(stdout);
+}
+
+// ---- Start-up ----------------------------------------------------------------------
+
+// The child process of the start-up figure: starts as the program's main does (or as
+// an empty window of the given size) and prints "painted" once the window's first
+// paint is done, then how long each step took, in ms from the child's start.
+int startupChild(int argc, char *argv[], const QString &kind, QSize size)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    const double appMs = clock.nsecsElapsed() / 1.0e6;
+    double builtMs = 0.0, shownMs = 0.0;
+    std::unique_ptr<QWidget> shown;
+    if (kind == QLatin1String("window")) {
+        translations::install(app);
+        startup::nameApplication();
+        QGuiApplication::setDesktopFileName(QStringLiteral(TOLLENBRIX_APP_ID));
+        auto *window = new Window;
+        shown.reset(window);
+        builtMs = clock.nsecsElapsed() / 1.0e6;
+        startup::openMainWindow(*window);
+    } else {
+        shown = std::make_unique<QWidget>();
+        shown->resize(size);
+        builtMs = clock.nsecsElapsed() / 1.0e6;
+        shown->show();
+    }
+    shownMs = clock.nsecsElapsed() / 1.0e6;
+    // The first paint of the top-level widget paints the whole tree; what follows it
+    // in the same turn of the loop puts it on the screen.
+    struct FirstPaint : QObject
+    {
+        std::function<void()> done;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && done) {
+                QTimer::singleShot(0, done);
+                done = nullptr;
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.done = [&] {
+        std::printf("painted app %.2f built %.2f shown %.2f painted %.2f\n", appMs, builtMs,
+                    shownMs, clock.nsecsElapsed() / 1.0e6);
+        std::fflush(stdout);
+        app.quit();
+    };
+    shown->installEventFilter(&firstPaint);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    app.exec();
+    // Quits at once: tearing down is no part of starting.
+    std::_Exit(0);
+}
+
+struct StartupRun
+{
+    double wallMs = -1.0;   // from starting the process to its first paint
+    QList<double> steps;    // inside the child: application, built, shown, painted
+};
+
+StartupRun runStartupChild(const QString &kind, QSize size, const QProcessEnvironment &env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--startup-child"), kind, QStringLiteral("--startup-size"),
+                 QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
+    StartupRun run;
+    while (child.waitForReadyRead(20000)) {
+        const QByteArray line = child.readLine();
+        if (line.startsWith("painted")) {
+            run.wallMs = clock.nsecsElapsed() / 1.0e6;
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            for (int i = 2; i < words.size(); i += 2)
+                run.steps.append(words.at(i).toDouble());
+            break;
+        }
+    }
+    child.waitForFinished(20000);
+    return run;
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 void header(const char *title)
@@ -505,6 +653,16 @@ void line(const QString &figure, const Paired &paired)
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i + 3 < argc; ++i) {
+        if (qstrcmp(argv[i], "--startup-child") == 0) {
+            const QList<QByteArray> size = QByteArray(argv[i + 3]).split('x');
+            return startupChild(1, argv, QString::fromLatin1(argv[i + 1]),
+                                QSize(size.value(0).toInt(), size.value(1).toInt()));
+        }
+    }
+    // The window's start is timed on the display the bench runs on, when it has one.
+    const QByteArray startupPlatform = qEnvironmentVariableIsEmpty("DISPLAY")
+                                           ? QByteArray("offscreen") : QByteArray("xcb");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -521,7 +679,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The node script that times resvg."),
                                           QStringLiteral("file"));
     const QCommandLineOption onlyOption(QStringLiteral("only"),
-                                        QStringLiteral("Run only: preview, scales, export, scaling, window."),
+                                        QStringLiteral("Run only: preview, scales, export, scaling, picture, window, startup."),
                                         QStringLiteral("part"));
     parser.addOptions({roundsOption, resvgOption, scriptOption, onlyOption});
     parser.process(app);
@@ -603,12 +761,75 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (wanted("picture")) {
+        header("Off-thread picture at the form's maximum (100 x 100 x 100 ticks), request to picture");
+        std::printf("  wall time; limit 150 ms on eight cores or more\n");
+        const int r = std::max(5, rounds) | 1;
+        linePicture(QStringLiteral("maximum, ratio 1"), timePicture(r, {maximumLayer()}, 1.0));
+        linePicture(QStringLiteral("maximum, ratio 2"), timePicture(r, {maximumLayer()}, 2.0));
+        linePicture(QStringLiteral("heavy, ratio 1"), timePicture(r * 3, heavyDial(), 1.0));
+    }
+
     if (wanted("window")) {
         header("Window at the form's maximum (100 x 100 x 100 ticks)");
         const Responsiveness r = stepSpinBox(50, 40);
         std::printf("  longest event-loop block while a spin box steps 50 times, every 40 ms: "
                     "%.1f ms (limit 50 ms)\n",
                     r.longestBlockMs);
+    }
+    if (wanted("startup")) {
+        header("Start-up to the first paint of the window, the process as a whole");
+        QSize size;
+        {
+            Window window;
+            window.ensurePolished();
+            size = window.size();
+        }
+        // In folders of its own, so that no presets, recovery copy or settings of the
+        // person running the bench are read.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(startupPlatform));
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = dir.filePath(QStringLiteral("startup-%1").arg(QLatin1String(name)));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+            env.insert(QLatin1String(name), folder);
+        }
+        const int starts = std::max(21, rounds * 3) | 1;
+        std::vector<double> window, empty, ratios;
+        std::vector<double> steps[4];
+        for (int r = 0; r < starts; ++r) {
+            // In turns, so that both meet the same state of the machine.
+            const StartupRun a = runStartupChild(QStringLiteral("window"), size, env);
+            const StartupRun b = runStartupChild(QStringLiteral("empty"), size, env);
+            if (a.wallMs < 0.0 || b.wallMs < 0.0)
+                continue;
+            window.push_back(a.wallMs);
+            empty.push_back(b.wallMs);
+            ratios.push_back(a.wallMs / b.wallMs);
+            for (int i = 0; i < 4 && i < a.steps.size(); ++i)
+                steps[i].push_back(a.steps.at(i) - (i > 0 ? a.steps.at(i - 1) : 0.0));
+        }
+        if (window.empty()) {
+            std::printf("  the window did not start (%s)\n", startupPlatform.constData());
+        } else {
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("  %s, %zu starts of each in turns; the ratio is the median of the "
+                        "starts' ratios (limit 1.30x)\n",
+                        startupPlatform.constData(), window.size());
+            line(QStringLiteral("window %1x%2").arg(size.width()).arg(size.height()),
+                 fromList(window), QStringLiteral("empty window"), fromList(empty));
+            std::printf("  median ratio %.2fx\n", ratios[ratios.size() / 2]);
+            const char *names[] = {"application object", "window built", "shown, recovery",
+                                   "to the first paint"};
+            for (int i = 0; i < 4; ++i) {
+                const Timing t = fromList(steps[i]);
+                std::printf("    inside the window's start: %-22s median %7.2f ms\n", names[i],
+                            t.median);
+            }
+        }
     }
     return 0;
 }

@@ -347,7 +347,9 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        gaugePainter::paint(painter, bandLayers, size, stopFlag(control));
+        // Ticks that reach none of the band's own rows are left out.
+        gaugePainter::paint(painter, bandLayers, size, stopFlag(control),
+                            QRect(0, band.top - top, size, band.bottom - band.top));
         painter.end();
         if (stopped(control))
             return;
