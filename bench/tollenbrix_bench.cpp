@@ -34,6 +34,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -475,6 +480,83 @@ Responsiveness stepSpinBox(int steps, int interval)
     return result;
 }
 
+// ---- Whole processes on a set of cores ----------------------------------------------
+
+struct ProcessRun
+{
+    double wallMs = -1.0;
+    double cpuMs = 0.0;
+    double peakMb = 0.0;  // the most resident memory the process held
+};
+
+// Runs program with arguments under `taskset -c cpus` (all cores when cpus is empty),
+// rounds times; the medians of wall time, CPU time and peak memory.
+ProcessRun runProcess(int rounds, const QString &cpus, const QString &program,
+                      const QStringList &arguments)
+{
+    std::vector<double> wall, cpu, peak;
+    for (int r = 0; r < rounds; ++r) {
+        QList<QByteArray> words;
+        if (!cpus.isEmpty())
+            words << "taskset" << "-c" << cpus.toLocal8Bit();
+        words << program.toLocal8Bit();
+        for (const QString &a : arguments)
+            words << a.toLocal8Bit();
+        std::vector<char *> argv;
+        for (QByteArray &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0)
+            return {};
+        wall.push_back(clock.nsecsElapsed() / 1.0e6);
+        cpu.push_back(usage.ru_utime.tv_sec * 1.0e3 + usage.ru_utime.tv_usec / 1.0e3
+                      + usage.ru_stime.tv_sec * 1.0e3 + usage.ru_stime.tv_usec / 1.0e3);
+        peak.push_back(usage.ru_maxrss / 1024.0);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(peak.begin(), peak.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2], peak[peak.size() / 2]};
+}
+
+// The cores this process may run on, as taskset writes them: the first, the first
+// two, and all.
+QList<QPair<QString, QString>> coreSets()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QList<int> cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cores << c;
+    }
+    QList<QPair<QString, QString>> sets;
+    if (cores.isEmpty())
+        return sets;
+    sets.append({QStringLiteral("1 core"), QString::number(cores.at(0))});
+    if (cores.size() > 2)
+        sets.append({QStringLiteral("2 cores"),
+                     QStringLiteral("%1,%2").arg(cores.at(0)).arg(cores.at(1))});
+    QStringList all;
+    for (int c : cores)
+        all << QString::number(c);
+    sets.append({QStringLiteral("%1 cores").arg(cores.size()), all.join(QLatin1Char(','))});
+    return sets;
+}
+
 // ---- Off-thread pictures ------------------------------------------------------------
 
 // From a request to its finished picture, for a gauge changed a little each time as an
@@ -679,7 +761,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The node script that times resvg."),
                                           QStringLiteral("file"));
     const QCommandLineOption onlyOption(QStringLiteral("only"),
-                                        QStringLiteral("Run only: preview, scales, export, scaling, picture, window, startup."),
+                                        QStringLiteral("Run only: preview, scales, export, process, scaling, picture, window, startup."),
                                         QStringLiteral("part"));
     parser.addOptions({roundsOption, resvgOption, scriptOption, onlyOption});
     parser.process(app);
@@ -735,6 +817,68 @@ int main(int argc, char *argv[])
              timeRsvgConvert(rounds, svg, 4096, dir.filePath(QStringLiteral("rsvg.png"))));
         std::printf("  file size: ours %lld bytes\n",
                     QFileInfo(dir.filePath(QStringLiteral("ours.png"))).size());
+    }
+
+    if (wanted("process")) {
+        header("tollenbrix-render of heavy at 4096 px, the whole process, against resvg on the same cores");
+        std::printf("  medians of %d runs; resvg is timed inside node (parse, render, encode, write); "
+                    "limits: 1.0x on 1 core, 0.6x on 2, 0.35x on 8 or more; peak memory 160 MB\n",
+                    std::max(3, rounds));
+        const QString render = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("../tollenbrix-render"));
+        const QString gauge = dir.filePath(QStringLiteral("heavy.gauge"));
+        {
+            QList<gaugeLayer> layers;
+            for (const gaugeData &d : heavyDial())
+                layers.append({QStringLiteral("Layer %1").arg(layers.size() + 1), d});
+            QFile file(gauge);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(gaugeFile::write(layers));
+        }
+        const QString svg = dir.filePath(QStringLiteral("process.svg"));
+        exportSvg(heavyDial(), 4096, svg);
+        const QString ours = dir.filePath(QStringLiteral("process.png"));
+        const int r = std::max(3, rounds);
+        for (const auto &cores : coreSets()) {
+            const ProcessRun run = runProcess(r, cores.second, render,
+                                              {QStringLiteral("-s"), QStringLiteral("4096"),
+                                               QStringLiteral("-o"), ours, gauge});
+            Timing resvg{-1.0, -1.0};
+            if (!parser.value(resvgOption).isEmpty()) {
+                // node pinned to the same cores, timing itself.
+                QProcess node;
+                node.start(QStringLiteral("taskset"),
+                           {QStringLiteral("-c"), cores.second, QStringLiteral("node"),
+                            parser.value(scriptOption), parser.value(resvgOption), svg,
+                            dir.filePath(QStringLiteral("process-resvg.png")), QString::number(r)});
+                std::vector<double> ms;
+                if (node.waitForFinished(600000) && node.exitCode() == 0)
+                    for (const QByteArray &l : node.readAllStandardOutput().split('\n'))
+                        if (!l.trimmed().isEmpty())
+                            ms.push_back(l.trimmed().toDouble());
+                resvg = fromList(ms);
+            }
+            if (run.wallMs < 0.0) {
+                std::printf("  %-10s tollenbrix-render failed\n", qPrintable(cores.first));
+                continue;
+            }
+            std::printf("  %-10s wall %8.1f ms  CPU %8.1f ms  peak %6.1f MB   resvg %8.1f ms  %6.2fx\n",
+                        qPrintable(cores.first), run.wallMs, run.cpuMs, run.peakMb,
+                        resvg.median, resvg.median > 0.0 ? run.wallMs / resvg.median : 0.0);
+            std::fflush(stdout);
+        }
+        const ProcessRun rsvg = runProcess(r, QString(), QStringLiteral("rsvg-convert"),
+                                           {QStringLiteral("-w"), QStringLiteral("4096"),
+                                            QStringLiteral("-h"), QStringLiteral("4096"),
+                                            QStringLiteral("-o"),
+                                            dir.filePath(QStringLiteral("process-rsvg.png")), svg});
+        if (rsvg.wallMs >= 0.0)
+            std::printf("  rsvg-convert, all cores: wall %.1f ms  CPU %.1f ms  peak %.1f MB\n",
+                        rsvg.wallMs, rsvg.cpuMs, rsvg.peakMb);
+        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes\n",
+                    QFileInfo(ours).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-resvg.png"))).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-rsvg.png"))).size());
     }
 
     if (wanted("scaling")) {
