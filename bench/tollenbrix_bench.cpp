@@ -6,6 +6,7 @@
 #include "gaugeexport.h"
 #include "gaugepainter.h"
 #include "heavydial.h"
+#include "labeloverlaps.h"
 #include "offthreadgaugepainter.h"
 #include "renderarea.h"
 #include "startup.h"
@@ -781,6 +782,45 @@ int main(int argc, char *argv[])
         line(QStringLiteral("stress"), timePreviewAgainstFloor(rounds * 8, stressGauge()));
         line(QStringLiteral("maximum (repaint)"),
              timePreviewAgainstFloor(std::max(3, rounds / 2), {maximumLayer()}));
+    }
+
+    if (wanted("preview")) {
+        header("Label overlap check at 512 px, after an edit of one layer (against the paint; limit 0.10x)");
+        for (const auto &[name, gauge] : {std::pair{"heavy", heavyDial()},
+                                          std::pair{"default", QList<gaugeData>{gaugeData()}}}) {
+            QImage image = previewSurface(512);
+            QList<gaugeData> edited = gauge;
+            auto paintOnce = [&image, &edited] {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                gaugePainter::paint(painter, edited, 512);
+            };
+            // The preview checks as it paints: each edit turns the first layer a step.
+            labelOverlaps::Finder finder;
+            auto checkOnce = [&finder, &edited] { finder.find(edited, 512); };
+            paintOnce();
+            checkOnce();
+            std::vector<double> paints, checks, ratios;
+            for (int r = 0; r < rounds * 8; ++r) {
+                edited[0].startAngle += 0.5;
+                double start = threadMilliseconds();
+                paintOnce();
+                const double p = threadMilliseconds() - start;
+                start = threadMilliseconds();
+                checkOnce();
+                const double c = threadMilliseconds() - start;
+                paints.push_back(p);
+                checks.push_back(c);
+                ratios.push_back(c / p);
+            }
+            std::sort(ratios.begin(), ratios.end());
+            line(QStringLiteral("%1: check / paint").arg(QLatin1String(name)),
+                 Paired{fromList(checks), fromList(paints), ratios[ratios.size() / 2]});
+            labelOverlaps::Finder fresh;
+            const double start = threadMilliseconds();
+            fresh.find(edited, 512);
+            std::printf("  %s: a first check of the whole gauge %.2f ms\n", name, threadMilliseconds() - start);
+        }
     }
 
     if (wanted("scales")) {

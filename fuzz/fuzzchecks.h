@@ -7,17 +7,22 @@
 
 #include "fuzzedlayers.h"
 #include "gaugedata.h"
+#include "gaugeexport.h"
 #include "renderarea.h"
 #include "rendercommand.h"
 #include "version.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +193,114 @@ inline QString renderOptionsProblem(const QByteArray &bytes)
         return QString();
     }
     return QStringLiteral("no outcome");
+}
+
+// What the toolkit's SVG generator writes for a drawing of lines, arcs, dots and
+// text: its elements and their attributes. Anything else in an exported drawing came
+// from somewhere else.
+inline const QSet<QString> &svgElements()
+{
+    static const QSet<QString> names{
+        QStringLiteral("svg"), QStringLiteral("title"), QStringLiteral("desc"),
+        QStringLiteral("defs"), QStringLiteral("g"), QStringLiteral("path"),
+        QStringLiteral("polyline"), QStringLiteral("circle"), QStringLiteral("text")};
+    return names;
+}
+
+inline const QSet<QString> &svgAttributes()
+{
+    static const QSet<QString> names{
+        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("viewBox"),
+        QStringLiteral("xmlns"), QStringLiteral("xmlns:xlink"), QStringLiteral("version"),
+        QStringLiteral("baseProfile"), QStringLiteral("fill"), QStringLiteral("fill-opacity"),
+        QStringLiteral("fill-rule"), QStringLiteral("stroke"), QStringLiteral("stroke-opacity"),
+        QStringLiteral("stroke-width"), QStringLiteral("stroke-linecap"),
+        QStringLiteral("stroke-linejoin"), QStringLiteral("transform"),
+        QStringLiteral("font-family"), QStringLiteral("font-size"), QStringLiteral("font-weight"),
+        QStringLiteral("font-style"), QStringLiteral("vector-effect"), QStringLiteral("cx"),
+        QStringLiteral("cy"), QStringLiteral("r"), QStringLiteral("d"), QStringLiteral("points"),
+        QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("xml:space")};
+    return names;
+}
+
+// A family as an SVG reader gets it back: everything but the characters XML cannot hold.
+inline QString familyAsXmlHoldsIt(const QString &family)
+{
+    QString kept;
+    for (qsizetype i = 0; i < family.size(); ++i) {
+        const QChar ch = family.at(i);
+        if (ch.isHighSurrogate() && i + 1 < family.size() && family.at(i + 1).isLowSurrogate()) {
+            kept += ch;
+            kept += family.at(++i);
+        } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')
+                   || (ch.unicode() >= 0x20 && !ch.isSurrogate() && ch.unicode() != 0xFFFE
+                       && ch.unicode() != 0xFFFF)) {
+            kept += ch;
+        }
+    }
+    return kept;
+}
+
+// The SVG drawing of any layers is well-formed XML made only of the generator's own
+// elements and attributes, and names no font family but the layers' own and the
+// painter's first.
+inline QString svgMarkupProblem(const QByteArray &svg, const QList<gaugeData> &layers)
+{
+    QSet<QString> families{QFont().family(), QGuiApplication::font().family()};
+    for (const gaugeData &layer : layers)
+        families.insert(familyAsXmlHoldsIt(layer.tickFont.family()));
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString element = reader.qualifiedName().toString();
+        if (!svgElements().contains(element))
+            return QStringLiteral("an element <%1> at line %2").arg(element).arg(reader.lineNumber());
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            const QString name = attribute.qualifiedName().toString();
+            if (!svgAttributes().contains(name))
+                return QStringLiteral("an attribute %1 on <%2> at line %3")
+                    .arg(name, element)
+                    .arg(reader.lineNumber());
+            if (name == QLatin1String("font-family") && !families.contains(attribute.value().toString()))
+                return QStringLiteral("the font family \"%1\" at line %2")
+                    .arg(attribute.value().toString())
+                    .arg(reader.lineNumber());
+        }
+        for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+            const QString prefix = declaration.prefix().toString();
+            if (!prefix.isEmpty() && prefix != QLatin1String("xlink"))
+                return QStringLiteral("a namespace %1").arg(prefix);
+        }
+    }
+    if (reader.hasError())
+        return QStringLiteral("not well-formed XML: %1 at line %2")
+            .arg(reader.errorString())
+            .arg(reader.lineNumber());
+    return QString();
+}
+
+inline QString svgProblem(const QList<gaugeData> &layers, int size)
+{
+    QString error;
+    const QByteArray svg = gaugeExport::svg(layers, size, &error);
+    if (svg.isEmpty())
+        return QStringLiteral("no drawing: ") + error;
+    return svgMarkupProblem(svg, layers);
+}
+
+// The SVG drawing of layers decoded from bytes, as the painter target decodes them,
+// holds no markup but the drawing's own. Inputs beyond the painter target's budget are
+// not drawn, for the same reason as there.
+inline QString svgExportProblem(const QByteArray &bytes)
+{
+    const QList<gaugeData> layers = fuzzedLayers::decodeLayers(bytes);
+    double work = 0;
+    for (const gaugeData &layer : layers)
+        work += paintWork(layer);
+    if (work > paintBudget)
+        return QString();
+    return svgProblem(layers, 64);
 }
 
 } // namespace fuzzChecks

@@ -105,21 +105,31 @@ public:
         return QString::fromUtf8(utf8);
     }
 
+    // Only colours that reach the painter for real: a gauge file reads its colour texts
+    // with QColor::fromString (alpha in 8 bits, or none), the older text form may leave
+    // a colour invalid, and the colour dialog gives 8-bit channels. A colour of 16-bit
+    // alpha, which neither can give, meets a quirk of the toolkit's raster engine that
+    // no gauge can reach.
     QColor color(const QColor &current)
     {
+        const auto hex = [this](int digits) {
+            const quint64 value = raw<quint64>();
+            return QColor::fromString(QLatin1Char('#')
+                                      + QString::number(value, 16).rightJustified(16, QLatin1Char('0')).right(digits));
+        };
         switch (byte() % 8) {
         case 0:
             return current;
         case 1:
             return QColor();
         case 2:
-            return QColor::fromRgba(raw<quint32>());
+            return QColor::fromRgba(raw<quint32>());  // the colour dialog, alpha included
         case 3:
-            return QColor::fromHsv(integer(0), integer(0), integer(0), integer(255));
+            return hex(3);
         case 4:
-            return QColor::fromCmyk(integer(0), integer(0), integer(0), integer(0), integer(255));
+            return hex(12);  // 16 bits a channel, opaque
         case 5:
-            return QColor::fromRgba64(QRgba64::fromRgba64(raw<quint64>()));
+            return hex(byte() % 2 ? 8 : 9);
         case 6:
             return QColor::fromString(text(24));
         default:
@@ -139,8 +149,12 @@ public:
             described.fromString(text(160));
             return described;
         }
-        case 2:
-            return QFont(text(40), integer(10));
+        case 2: {
+            // One statement each: the order in which a call's arguments are worked out
+            // is the compiler's, and the bytes must decode alike under every compiler.
+            const QString family = text(40);
+            return QFont(family, integer(10));
+        }
         default:
             break;
         }
@@ -167,10 +181,11 @@ public:
             case 6:
                 f.setStretch(integer(100));
                 break;
-            case 7:
-                f.setLetterSpacing(byte() & 1 ? QFont::AbsoluteSpacing : QFont::PercentageSpacing,
-                                   number(0.0));
+            case 7: {
+                const auto type = byte() & 1 ? QFont::AbsoluteSpacing : QFont::PercentageSpacing;
+                f.setLetterSpacing(type, number(0.0));
                 break;
+            }
             case 8:
                 f.setWordSpacing(number(0.0));
                 break;

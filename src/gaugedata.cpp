@@ -10,9 +10,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool gaugeData::operator==(const gaugeData &o) const
 {
@@ -76,15 +82,148 @@ QColor jsonColor(const QJsonObject &object, const char *key, const QColor &fallb
 // The toolkit trims a family name, keeps its first comma-separated part and takes
 // off one pair of quotes whenever it reads one, so a hand-edited name in quotes within
 // quotes would change again on every save. Reading it until it settles makes a gauge
-// read back exactly as it was saved.
-QFont settledFont(QString family, int pointSize)
+// read back exactly as it was saved. The settling is worked out on the name's ends
+// alone, in one pass: building a font for every pair taken off copies the whole name
+// each time, which a name of a million quotes turns into minutes.
+QString settledFamily(const QString &family)
 {
-    QFont font(family, pointSize);
-    while (font.family() != family) {
-        family = font.family();
-        font = QFont(family, pointSize);
+    const qsizetype comma = family.indexOf(QLatin1Char(','));
+    const QStringView first = comma < 0 ? QStringView(family) : QStringView(family).left(comma);
+    qsizetype begin = 0;
+    qsizetype end = first.size();
+    for (;;) {
+        // A gauge file cannot hold a text that starts with a byte-order mark: the
+        // toolkit drops it when it reads the string back. So it goes here, as the
+        // next reading would take it.
+        while (begin < end && (first.at(begin).isSpace() || first.at(begin) == QChar(0xFEFF)))
+            ++begin;
+        while (end > begin && first.at(end - 1).isSpace())
+            --end;
+        if (end == begin)
+            break;
+        const QChar opening = first.at(begin);
+        if ((opening != QLatin1Char('"') && opening != QLatin1Char('\''))
+            || first.at(end - 1) != opening)
+            break;
+        // A lone quote is both ends of itself and goes as a pair would.
+        ++begin;
+        end = std::max(begin, end - 1);
+    }
+    return first.mid(begin, end - begin).toString();
+}
+
+QFont settledFont(const QString &family, int pointSize)
+{
+    QString settled = settledFamily(family);
+    QFont font(settled, pointSize);
+    // The toolkit has the last word on what it keeps of a name.
+    while (font.family() != settled) {
+        settled = font.family();
+        font = QFont(settled, pointSize);
     }
     return font;
+}
+
+// Text in UTF-16 or UTF-32 of either byte order, checked as it is decoded: a lone
+// surrogate, a cut character or a code beyond Unicode makes it fail.
+bool decodeWide(QByteArrayView bytes, int unitSize, bool bigEndian, QString *text)
+{
+    if (bytes.size() % unitSize != 0)
+        return false;
+    auto unit = [&](qsizetype i) {
+        char32_t value = 0;
+        for (int b = 0; b < unitSize; ++b) {
+            const char32_t byte = uchar(bytes.at(i * unitSize + b));
+            value |= byte << (8 * (bigEndian ? unitSize - 1 - b : b));
+        }
+        return value;
+    };
+    const qsizetype units = bytes.size() / unitSize;
+    text->reserve(units);
+    for (qsizetype i = 0; i < units; ++i) {
+        char32_t code = unit(i);
+        if (unitSize == 2 && QChar::isHighSurrogate(code)) {
+            if (i + 1 >= units || !QChar::isLowSurrogate(unit(i + 1)))
+                return false;
+            code = QChar::surrogateToUcs4(char16_t(code), char16_t(unit(++i)));
+        } else if (QChar::isSurrogate(code) || code > 0x10FFFF) {
+            return false;
+        }
+        *text += QStringView(QChar::fromUcs4(code));
+    }
+    return true;
+}
+
+// A gauge file is UTF-8, but an editor may have saved it with a byte-order mark, or
+// as UTF-16 or UTF-32. Those are decoded into UTF-8; text in them that does not
+// decode is refused rather than read as something it is not.
+bool asUtf8(const QByteArray &data, QByteArray *utf8, QString *error)
+{
+    if (data.startsWith("\xef\xbb\xbf")) {
+        *utf8 = data.mid(3);
+        return true;
+    }
+    int unitSize = 0;
+    bool bigEndian = false;
+    qsizetype skip = 0;
+    // The marks of UTF-32 first: the little-endian one begins with UTF-16's.
+    if (data.startsWith(QByteArrayView("\xff\xfe\0\0", 4))) {
+        unitSize = 4;
+        skip = 4;
+    } else if (data.startsWith(QByteArrayView("\0\0\xfe\xff", 4))) {
+        unitSize = 4;
+        bigEndian = true;
+        skip = 4;
+    } else if (data.startsWith("\xff\xfe")) {
+        unitSize = 2;
+        skip = 2;
+    } else if (data.startsWith("\xfe\xff")) {
+        unitSize = 2;
+        bigEndian = true;
+        skip = 2;
+    } else if (data.size() >= 2) {
+        // Without a mark, the zero bytes of the first character tell the form: the
+        // text of a gauge never holds a zero byte of its own.
+        auto zero = [&data](qsizetype i) { return i < data.size() && data.at(i) == 0; };
+        if (!zero(0) && zero(1) && zero(2) && zero(3)) {
+            unitSize = 4;
+        } else if (zero(0) && zero(1) && zero(2) && !zero(3) && data.size() >= 4) {
+            unitSize = 4;
+            bigEndian = true;
+        } else if (!zero(0) && zero(1)) {
+            unitSize = 2;
+        } else if (zero(0) && !zero(1)) {
+            unitSize = 2;
+            bigEndian = true;
+        }
+    }
+    if (unitSize == 0) {
+        *utf8 = data;
+        return true;
+    }
+    QString text;
+    if (!decodeWide(QByteArrayView(data).sliced(skip), unitSize, bigEndian, &text)) {
+        *error = QObject::tr("The file is %1 text that does not decode.")
+                     .arg(unitSize == 2 ? QLatin1String("UTF-16") : QLatin1String("UTF-32"));
+        return false;
+    }
+    *utf8 = text.toUtf8();
+    return true;
+}
+
+// Whether any of the fixed parts of an older text line holds a value of the kind
+// that line was written with: a number or a colour. A text of commas and words gives
+// no setting of a layer at all, and is no gauge.
+bool holdsAnyOlderSetting(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < parts.size() && i < 48; ++i) {
+        bool isNumber = false;
+        parts.at(i).toDouble(&isNumber);
+        if (isNumber || QColor::fromString(parts.at(i)).isValid())
+            return true;
+    }
+    return !parts.isEmpty() && QColor::fromString(parts.last()).isValid();
 }
 
 QJsonObject divisionToJson(int count, double innerRadius, double outerRadius, double width,
@@ -326,7 +465,11 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
         return false;
     };
 
-    const QByteArray text = data.trimmed();
+    QByteArray utf8;
+    QString decodeError;
+    if (!asUtf8(data, &utf8, &decodeError))
+        return fail(decodeError);
+    const QByteArray text = utf8.trimmed();
     if (text.isEmpty())
         return fail(QObject::tr("The file is empty."));
 
@@ -339,12 +482,26 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
         const QJsonArray array = document.object().value(QLatin1String("layers")).toArray();
         if (array.isEmpty())
             return fail(QObject::tr("The file contains no layers."));
+        if (array.size() > maxLayers)
+            return fail(QObject::tr("The file holds %1 layers; a gauge may have at most %2.")
+                            .arg(array.size())
+                            .arg(maxLayers));
 
+        layers->reserve(array.size());
         for (const QJsonValue &element : array) {
             const QJsonObject object = element.toObject();
             gaugeLayer layer;
-            layer.data.fromJson(object);
             layer.name = object.value(QLatin1String("name")).toString();
+            if (layer.name.size() > maxNameLength) {
+                const qsizetype number = layers->size() + 1;
+                layers->clear();
+                return fail(QObject::tr("Layer %1 has a name of %2 characters; a layer's name "
+                                        "may have at most %3.")
+                                .arg(number)
+                                .arg(layer.name.size())
+                                .arg(maxNameLength));
+            }
+            layer.data.fromJson(object);
             const QJsonValue scale = object.value(QLatin1String("scale"));
             QString problem;
             if (!scale.isUndefined() && !scale.isNull() && !valueScale::fromJson(scale, &problem)) {
@@ -360,20 +517,81 @@ bool gaugeFile::read(const QByteArray &data, QList<gaugeLayer> *layers, QString 
     }
 
     gaugeLayer layer;
-    if (!layer.data.fromQString(QString::fromUtf8(text)))
+    const QString line = QString::fromUtf8(text);
+    if (!holdsAnyOlderSetting(line) || !layer.data.fromQString(line))
         return fail(QObject::tr("It is not valid JSON, and does not look like a gauge file "
                                 "from an earlier version either."));
     layers->append(layer);
     return true;
 }
 
+namespace {
+
+// What a file that is no plain file is, for the reason a refusal gives.
+QString kindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QObject::tr("It is a named pipe, not a file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QObject::tr("It is a device, not a file.");
+    if (S_ISSOCK(mode))
+        return QObject::tr("It is a socket, not a file.");
+    if (S_ISDIR(mode))
+        return QObject::tr("It is a folder, not a file.");
+    return QObject::tr("It is not a regular file.");
+}
+
+// Why a file could not be opened: what is there, when that is no file (a folder, a
+// socket), else the system's own words.
+QString whyNotOpened(const QString &path, const QString &systemReason)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return kindOfFile(status.st_mode);
+    return systemReason;
+}
+
+// Opens a plain file for reading, and refuses anything else at once. It is opened
+// without waiting, so that a named pipe cannot hold the open up, and what was opened
+// is what is checked, so that nothing can be swapped in between.
+bool openRegularFile(const QString &path, QFile *file, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = whyNotOpened(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = kindOfFile(status.st_mode);
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 gaugeFile::ReadStatus gaugeFile::readFile(const QString &path, QList<gaugeLayer> *layers,
-                                          QString *error)
+                                          QString *error, Sources sources)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString openError;
+    const bool opened = sources == Sources::RegularFilesOnly
+                            ? openRegularFile(path, &file, &openError)
+                            : file.open(QIODevice::ReadOnly);
+    if (!opened) {
         if (error)
-            *error = file.errorString();
+            *error = sources == Sources::RegularFilesOnly ? openError
+                                                          : whyNotOpened(path, file.errorString());
         return ReadStatus::CannotOpen;
     }
     // A device or a pipe tells no size, so up to one byte beyond the limit is read to

@@ -73,6 +73,13 @@ namespace gaugeFile {
 QByteArray write(const QList<gaugeLayer> &layers);
 bool read(const QByteArray &data, QList<gaugeLayer> *layers, QString *error = nullptr);
 
+// The most layers a gauge may have and the longest name a layer may have. Real gauges
+// stay far below both; a file beyond them is refused, since every layer costs the
+// window memory and time on every edit, and a name is repeated on every line of the
+// keyframes.
+inline constexpr int maxLayers = 1000;
+inline constexpr int maxNameLength = 1000;
+
 // The largest gauge file read. A layer takes under 3 KB, so this holds well over a
 // thousand; anything larger (a picture or a disk image named .gauge, a device) is
 // refused before it is read into memory.
@@ -81,7 +88,12 @@ inline constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 // Why a gauge file on disk gave no layers: it could not be opened, or what it holds
 // is no gauge (or more than any gauge). The reason goes to error either way.
 enum class ReadStatus { Read, CannotOpen, NotAGauge };
-ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr);
+// Which files are read at all. Opening a named pipe waits for a writer, and a device
+// may never end, so where a person picks files in a dialog only plain files are read;
+// the command line may read from a pipe as it is asked to.
+enum class Sources { RegularFilesOnly, AnyFile };
+ReadStatus readFile(const QString &path, QList<gaugeLayer> *layers, QString *error = nullptr,
+                    Sources sources = Sources::AnyFile);
 }
 
 #endif // GAUGEDATA_H

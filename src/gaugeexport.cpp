@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -53,15 +54,31 @@ QString csvNumber(double value)
     return s;
 }
 
+// A spreadsheet takes a field that starts with one of these for a formula and runs
+// it, so such a name is written behind an apostrophe, which shows it as the text it is.
+bool readsAsFormula(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    switch (name.front().unicode()) {
+    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString csvField(const QString &name)
 {
-    const bool needsQuotes = name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
+    const bool formula = readsAsFormula(name);
+    const bool needsQuotes = formula || name.contains(QLatin1Char(',')) || name.contains(QLatin1Char('"'))
                              || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'));
     if (!needsQuotes)
         return name;
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QLatin1Char('"') + (formula ? QLatin1String("'") : QLatin1String()) + quoted
+           + QLatin1Char('"');
 }
 
 bool stopped(const gaugeExport::Control *control)
@@ -103,6 +120,159 @@ QString writeFailureReason(const QFileDevice &device)
     if (device.error() != QFileDevice::NoError)
         return device.errorString();
     return QCoreApplication::translate("gaugeExport", "The file could not be written completely.");
+}
+
+// The toolkit's SVG generator writes a font's family into attributes as it is, so a
+// family from a file could close the attribute and add markup of its own. The drawing
+// is therefore made with the family already escaped for an attribute, and without the
+// characters that XML cannot hold at all.
+QString familyForSvg(const QString &family)
+{
+    QString escaped;
+    escaped.reserve(family.size());
+    for (qsizetype i = 0; i < family.size(); ++i) {
+        const QChar ch = family.at(i);
+        if (ch.isHighSurrogate() && i + 1 < family.size() && family.at(i + 1).isLowSurrogate()) {
+            escaped += ch;
+            escaped += family.at(++i);
+            continue;
+        }
+        switch (ch.unicode()) {
+        case u'&': escaped += QLatin1String("&amp;"); continue;
+        case u'<': escaped += QLatin1String("&lt;"); continue;
+        case u'>': escaped += QLatin1String("&gt;"); continue;
+        case u'"': escaped += QLatin1String("&quot;"); continue;
+        // As references, since a reader turns them into spaces inside an attribute.
+        case u'\t': escaped += QLatin1String("&#9;"); continue;
+        case u'\n': escaped += QLatin1String("&#10;"); continue;
+        case u'\r': escaped += QLatin1String("&#13;"); continue;
+        default: break;
+        }
+        const bool xmlCharacter = ch.unicode() >= 0x20 && !ch.isSurrogate()
+                                  && ch.unicode() != 0xFFFE && ch.unicode() != 0xFFFF;
+        if (xmlCharacter)
+            escaped += ch;
+    }
+    return escaped;
+}
+
+// A label's text goes into the drawing escaped by the generator, but characters that
+// XML cannot hold at all (most control characters, lone surrogates) would still make
+// it no XML; a value scale's texts may hold any.
+QString xmlCharactersOnly(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += ch;
+            kept += text.at(++i);
+        } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')
+                   || (ch.unicode() >= 0x20 && !ch.isSurrogate() && ch.unicode() != 0xFFFE
+                       && ch.unicode() != 0xFFFF)) {
+            kept += ch;
+        }
+    }
+    return kept;
+}
+
+// The layers as the SVG drawing is made of them: a family escaped for its attribute,
+// and texts without what XML cannot hold. Families and texts that need neither, which
+// every installed font's and every ordinary text do, are left untouched.
+QList<gaugeData> withTextsForSvg(const QList<gaugeData> &layers)
+{
+    QList<gaugeData> drawn = layers;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const QString family = layers.at(i).tickFont.family();
+        const QString escaped = familyForSvg(family);
+        if (escaped != family)
+            drawn[i].tickFont.setFamilies({escaped});
+        if (!layers.at(i).scale)
+            continue;
+        const valueScale &scale = *layers.at(i).scale;
+        auto keep = [](const QString &text, QString *drawnText) {
+            const QString kept = xmlCharactersOnly(text);
+            if (kept != text)
+                *drawnText = kept;
+        };
+        valueScale &drawnScale = *drawn[i].scale;
+        keep(scale.prefix, &drawnScale.prefix);
+        keep(scale.suffix, &drawnScale.suffix);
+        for (qsizetype l = 0; l < scale.labels.size(); ++l) {
+            if (scale.labels.at(l))
+                keep(*scale.labels.at(l), &*drawnScale.labels[l]);
+        }
+    }
+    return drawn;
+}
+
+// Passes what an export writes on to the device it goes to: a short write is carried
+// on, the first failure is kept (the SVG generator's text stream takes a failed write
+// for a done one) and ends the drawing, and nothing beyond the largest export gets
+// through.
+class ExportSink : public QIODevice
+{
+public:
+    explicit ExportSink(QIODevice &target)
+        : target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool failed() const { return stop.load(); }
+    QString failure() const { return reason; }
+    // Turns true once writing has failed, so that the rest need not be made.
+    const std::atomic_bool *stopFlag() const { return &stop; }
+
+    bool writeWhole(const QByteArray &bytes) { return write(bytes) == bytes.size(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (failed())
+            return -1;
+        if (length > gaugeExport::maxExportSize - total) {
+            failWith(tr("The export would be larger than 1 GiB, the most an export may hold."));
+            return -1;
+        }
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 count = target.write(data + done, length - done);
+            if (count <= 0) {
+                const auto *file = qobject_cast<const QFileDevice *>(&target);
+                failWith(file ? writeFailureReason(*file)
+                              : tr("The file could not be written completely."));
+                return -1;
+            }
+            done += count;
+        }
+        total += length;
+        return length;
+    }
+
+private:
+    void failWith(const QString &why)
+    {
+        reason = why;
+        stop.store(true);
+    }
+
+    QIODevice &target;
+    QString reason;
+    qint64 total = 0;
+    std::atomic_bool stop{false};
+};
+
+// Runs a streaming export into memory, for callers that want the bytes.
+template <typename Write>
+QByteArray inMemory(Write write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return write(buffer) ? buffer.data() : QByteArray();
 }
 
 // ---- PNG ----------------------------------------------------------------------
@@ -238,42 +408,63 @@ void appendBigEndian(QByteArray &bytes, quint32 value)
     bytes.append(b, 4);
 }
 
-void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+QByteArray bigEndian(quint32 value)
 {
-    appendBigEndian(png, quint32(data.size()));
+    QByteArray bytes;
+    appendBigEndian(bytes, value);
+    return bytes;
+}
+
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray png = bigEndian(quint32(data.size()));
     const qsizetype start = png.size();
     png.append(type, 4);
     png.append(data);
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(png.constData() + start),
                             uInt(png.size() - start));
     appendBigEndian(png, quint32(crc));
+    return png;
 }
 
-// An 8-bit RGBA PNG: signature, header, the joined bands as image data, end.
-QByteArray joinPng(int size, const std::vector<PngBand> &bands)
+// An 8-bit RGBA PNG: signature, header, the joined bands as one image data chunk, end.
+// Each band's piece goes out as soon as the chunk's length is known, and is dropped.
+bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands)
 {
-    QByteArray stream;
-    stream.append("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    const QByteArray zlibHeader("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
+    quint64 streamLength = zlibHeader.size() + 4;
     uLong adler = 1;
     for (const PngBand &band : bands) {
         if (!band.painted || !band.compressed)
-            return QByteArray();
-        stream.append(band.deflated);
+            return false;
+        streamLength += quint64(band.deflated.size());
         adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
     }
-    appendBigEndian(stream, quint32(adler));
+    if (streamLength > 0x7fffffffu)  // the most one chunk holds
+        return false;
 
     QByteArray header;
     appendBigEndian(header, quint32(size));
     appendBigEndian(header, quint32(size));
     header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(stream.size() + 64);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", stream);
-    appendChunk(png, "IEND", QByteArray());
-    return png;
+    if (!out.writeWhole(QByteArray("\x89PNG\r\n\x1a\n", 8)) || !out.writeWhole(chunk("IHDR", header)))
+        return false;
+    const QByteArray start = "IDAT" + zlibHeader;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(start.constData()), uInt(start.size()));
+    if (!out.writeWhole(bigEndian(quint32(streamLength))) || !out.writeWhole(start))
+        return false;
+    for (PngBand &band : bands) {
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(band.deflated.constData()),
+                    uInt(band.deflated.size()));
+        if (!out.writeWhole(band.deflated))
+            return false;
+        band.deflated = QByteArray();
+    }
+    const QByteArray check = bigEndian(quint32(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(check.constData()), uInt(check.size()));
+    return out.writeWhole(check) && out.writeWhole(bigEndian(quint32(crc)))
+           && out.writeWhole(chunk("IEND", QByteArray()));
 }
 
 } // namespace
@@ -286,12 +477,30 @@ QString gaugeExport::cancelledReason()
 QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *error,
                             Control *control)
 {
+    return inMemory([&](QIODevice &device) { return writeSvg(device, layers, size, error, control); });
+}
+
+QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
+                            Control *control, const QColor &background)
+{
+    return inMemory([&](QIODevice &device) {
+        return writePng(device, layers, size, error, control, background);
+    });
+}
+
+QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers, Control *control)
+{
+    return inMemory([&](QIODevice &device) { return writeKeyframesCsv(device, layers, nullptr, control); });
+}
+
+bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
+                           QString *error, Control *control)
+{
     // The generator writes through a text stream that takes a short write for a
-    // complete one, so the drawing is made in memory and written with one checked write.
-    QBuffer drawing;
-    drawing.open(QIODevice::WriteOnly);
+    // complete one, so it writes into a sink that keeps every failure.
+    ExportSink sink(device);
     QSvgGenerator generator;
-    generator.setOutputDevice(&drawing);
+    generator.setOutputDevice(&sink);
     generator.setSize(QSize(size, size));
     generator.setViewBox(QRect(0, 0, size, size));
     generator.setResolution(96);
@@ -300,30 +509,28 @@ QByteArray gaugeExport::svg(const QList<gaugeData> &layers, int size, QString *e
     generator.setDescription(QStringLiteral("A gauge generated in Tollenbrix 2Saved to SVG."));
 
     QPainter painter;
-    if (!painter.begin(&generator)) {
-        fail(error, tr("The SVG drawing could not be started."));
-        return QByteArray();
-    }
-    gaugePainter::paint(painter, layers, size, stopFlag(control));
+    if (!painter.begin(&generator))
+        return fail(error, tr("The SVG drawing could not be started."));
+    // Drawing ends early once the caller stops it or the device fails.
+    gaugePainter::paint(painter, withTextsForSvg(layers), size,
+                        control ? &control->stop : sink.stopFlag());
     painter.end();
-    if (stopped(control)) {
-        fail(error, cancelledReason());
-        return QByteArray();
-    }
-    return drawing.data();
+    if (stopped(control))
+        return fail(error, cancelledReason());
+    if (sink.failed())
+        return fail(error, sink.failure());
+    return true;
 }
 
-QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *error,
-                            Control *control, const QColor &background)
+bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
+                           QString *error, Control *control, const QColor &background)
 {
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
     const int bandCount = pngBandCount(size);
-    if (size < 1 || bandCount < 1) {
-        fail(error, tr("The image could not be drawn."));
-        return QByteArray();
-    }
+    if (size < 1 || bandCount < 1)
+        return fail(error, tr("The image could not be drawn."));
     // Each band is drawn, filtered and compressed on its own, side by side, into a
     // piece of one zlib stream; the pieces are joined in order.
     std::vector<PngBand> bands(bandCount);
@@ -374,38 +581,69 @@ QByteArray gaugeExport::png(const QList<gaugeData> &layers, int size, QString *e
         threads.emplace_back(drawBand, std::ref(band));
     for (std::thread &thread : threads)
         thread.join();
-    if (stopped(control)) {
-        fail(error, cancelledReason());
-        return QByteArray();
-    }
-    QByteArray encoded = joinPng(size, bands);
-    if (encoded.isEmpty())
-        fail(error, tr("The image could not be drawn."));
-    return encoded;
+    if (stopped(control))
+        return fail(error, cancelledReason());
+    ExportSink sink(device);
+    if (!writeJoinedPng(sink, size, bands))
+        return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
+    return true;
 }
 
-QByteArray gaugeExport::keyframesCsv(const QList<gaugeLayer> &layers, Control *control)
+bool gaugeExport::writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &layers,
+                                    QString *error, Control *control)
 {
+    ExportSink sink(device);
     ProgressSteps progress(control, int(layers.size()));
     const QLatin1Char endOfLine('\r');
-    QString text = QStringLiteral("Layer,Tick,Angle") + endOfLine;
+    const QByteArray header = (QStringLiteral("Layer,Tick,Angle") + endOfLine).toUtf8();
+    // A name is repeated on every line of its layer, so a table can far outgrow its
+    // gauge; one that would exceed the largest export even in its shortest lines is
+    // refused before anything is written.
+    qint64 shortest = header.size();
+    for (const gaugeLayer &layer : layers)
+        shortest += qint64(gaugePainter::layerKeyframes(layer.data).size())
+                    * (csvField(layer.name).toUtf8().size() + 5);
+    if (shortest > maxExportSize)
+        return fail(error, tr("The export would be larger than 1 GiB, the most an export may hold."));
+
+    sink.writeWhole(header);
     for (const gaugeLayer &layer : layers) {
         if (stopped(control))
-            return QByteArray();
+            return fail(error, cancelledReason());
+        if (sink.failed())
+            break;
         const QString name = csvField(layer.name);
         const QList<QPointF> keyframes = gaugePainter::layerKeyframes(layer.data);
+        QString text;
         for (const QPointF &keyframe : keyframes)
             text += name + QLatin1Char(',') + csvNumber(keyframe.x()) + QLatin1Char(',')
                     + csvNumber(keyframe.y()) + endOfLine;
+        sink.writeWhole(text.toUtf8());
         progress.done();
     }
-    return text.toUtf8();
+    if (sink.failed())
+        return fail(error, sink.failure());
+    return true;
 }
 
 bool gaugeExport::writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     OutputFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+bool gaugeExport::writeFile(const QString &path, const Producer &produce, QString *error)
+{
+    OutputFile file(path);
+    if (!file.open())
+        return fail(error, file.errorString());
+    if (!produce(*file.device(), error)) {
+        file.cancel();
+        return false;
+    }
+    if (!file.commit())
         return fail(error, file.errorString());
     return true;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QFileDevice;
+class QIODevice;
 
 // The files a gauge leaves the program as, made from its layers alone, and the one
 // way they reach the disk: whole, or not at all.
@@ -26,6 +27,10 @@ struct Control
     std::atomic_bool stop{false};
     std::function<void(double)> progress;
 };
+
+// The largest export written: anything larger is refused with the reason as soon as
+// it is known to be larger, and no part of it is kept.
+inline constexpr qint64 maxExportSize = qint64(1) << 30;
 
 // The drawing of all layers in order on a transparent square of size pixels. Empty
 // when it cannot be made, with the reason in error.
@@ -42,10 +47,26 @@ QByteArray keyframesCsv(const QList<gaugeLayer> &layers, Control *control = null
 // The reason a stopped export gives.
 QString cancelledReason();
 
+// The same files written into a device as they are made, so that memory stays within
+// bounds whatever their size. False, with the reason in error, when the file cannot
+// be made, would be larger than maxExportSize, is stopped, or the device fails.
+bool writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
+              QString *error = nullptr, Control *control = nullptr);
+bool writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
+              QString *error = nullptr, Control *control = nullptr,
+              const QColor &background = Qt::transparent);
+bool writeKeyframesCsv(QIODevice &device, const QList<gaugeLayer> &layers,
+                       QString *error = nullptr, Control *control = nullptr);
+
+// Makes a file's contents into the device it is given, such as one of the functions above.
+using Producer = std::function<bool(QIODevice &device, QString *error)>;
+
 // Writes bytes to path as its kind of target demands (outputfile.h): a regular file
 // whole or not at all, so a full disk or a vanished folder never leaves a cut file in
 // place of an older one; a device, a FIFO or an open descriptor in place.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same for contents that produce makes as it goes.
+bool writeFile(const QString &path, const Producer &produce, QString *error = nullptr);
 // Writes all bytes to an open device, such as standard output.
 bool writeAll(QFileDevice &device, const QByteArray &bytes, QString *error = nullptr);
 

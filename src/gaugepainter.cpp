@@ -1,5 +1,6 @@
 #include "gaugepainter.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -14,6 +15,11 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("gaugePainter", text);
+}
 constexpr double nominalRadius = 250.0;
 
 // The three tick levels and the label loop see the counts through these bounds.
@@ -936,6 +942,183 @@ double layerPaintCost(const gaugeData &d)
         cost += ticks.primaries * 12.0;
     return cost;
 }
+
+// ---- What a gauge costs to draw -----------------------------------------------
+//
+// The time each part of a layer takes at the largest export, 4096 pixels, on one core,
+// in microseconds, as measured on an ordinary machine. Each figure errs on the high
+// side; what the toolkit spends on a mark grows with the pixels it covers inside the
+// picture, so lengths and widths are taken as far as they reach into it.
+
+constexpr double costScale = 4096.0 / 512.0;            // device pixels per drawing unit
+constexpr double pictureReach = 1.45 * nominalRadius;    // the picture's corners, from its centre
+constexpr double picturePixels = 4096.0 * 4096.0;
+
+// The stretch of a radial line from radius a to radius b (drawing units, either sign)
+// that lies within the picture's reach.
+double visibleLength(double a, double b)
+{
+    const double low = std::max(std::min(a, b), -pictureReach);
+    const double high = std::min(std::max(a, b), pictureReach);
+    return high > low ? high - low : 0.0;
+}
+
+// A line of lengthPx by widthPx device pixels: a fixed part, the antialiased edges
+// along its length, and for a wide round-capped line the outline the toolkit strokes
+// and fills.
+double lineCost(double lengthPx, double widthPx, bool roundCaps)
+{
+    double cost = 1.0 + lengthPx * (0.05 + 0.00006 * widthPx);
+    if (roundCaps && widthPx > 1.0)
+        cost += 5.0 + 0.003 * std::min((lengthPx + widthPx) * widthPx, picturePixels);
+    return cost;
+}
+
+// Characters in the longest label of a layer.
+double longestLabel(const TickPlacement &place, int tickCount)
+{
+    const gaugeData &d = place.data;
+    const int decimals = labelDecimals(d);
+    if (!d.scale) {
+        const double start = d.tickStart;
+        const double largest = std::max(std::abs(start), std::abs(start + (tickCount - 1) * d.tickIncrement));
+        return QString::number(largest, 'f', decimals).size() + 1.0;
+    }
+    double longest = 0.0;
+    for (const std::optional<QString> &text : d.scale->labels) {
+        if (text)
+            longest = std::max(longest, double(text->size()));
+    }
+    double largest = 0.0;
+    for (const double value : place.majors)
+        largest = std::max(largest, std::abs(value));
+    return std::max(longest, double(d.scale->prefix.size() + d.scale->suffix.size())
+                                 + QString::number(largest, 'f', decimals).size() + 1.0);
+}
+
+// One label: its layout, and every glyph it draws as an outline at this size; glyphs
+// far beyond its 100-unit box cost little.
+double labelCost(const gaugeData &d, double characters)
+{
+    const QFont font = boundedFont(d.tickFont);
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() * costScale
+                                               : std::max(0.0, font.pointSizeF()) * 96.0 / 72.0 * costScale;
+    if (!(pixels > 0.0))
+        return 15.0;
+    const double boxPx = 100.0 * costScale;
+    const double drawn = std::min(characters, 1.0 + 2.0 * boxPx / (0.55 * pixels));
+    return 15.0 + drawn * 2.2 * std::min(pixels, 3000.0);
+}
+
+} // namespace
+
+gaugePainter::LayerCost gaugePainter::layerCost(const gaugeData &d)
+{
+    LayerCost cost;
+    for (int i = 0; i < 4; ++i) {
+        if (d.arcAngleLength[i] == 0.0)
+            continue;
+        ++cost.arcs;
+        const double sweep = std::min(std::abs(d.arcAngleLength[i]), 360.0) * pi / 180.0;
+        const double radius = nominalRadius * std::abs(boundedRadius(d.arcRadius[i]));
+        const double widthPx = std::max(1.0, boundedWidth(d.arcWidth[i]) * costScale);
+        // An arc that passes outside the picture costs what lies inside.
+        const double lengthPx = std::min(sweep * radius, 2.0 * pi * pictureReach) * costScale;
+        // An arc of no finite size is not drawn at all. The toolkit fills an arc's
+        // outline in one pass, far quicker for its pixels than a tick's.
+        if (std::isfinite(lengthPx))
+            cost.arcMicroseconds += 10.0 + lengthPx * 0.05
+                                    + 0.0005 * std::min((lengthPx + widthPx) * widthPx, picturePixels);
+    }
+
+    const TickPlacement place(d);
+    const BoundedCounts &c = place.counts;
+    if (c.primary < 1)
+        return cost;
+    const TickCounts ticks = tickCounts(d, c);
+    const double counts[3] = {ticks.primaries, ticks.secondaries, ticks.tertiaries};
+    for (int level = 0; level < 3; ++level) {
+        const double length = visibleLength(nominalRadius * boundedRadius(d.divisionInnerRadius[level]),
+                                            nominalRadius * boundedRadius(d.divisionOuterRadius[level]));
+        const double widthPx = std::min(std::max(1.0, boundedWidth(d.divisionWidth[level]) * costScale),
+                                        2.0 * pictureReach * costScale);
+        cost.ticks += counts[level];
+        if (std::isfinite(length))
+            cost.tickMicroseconds += counts[level] * lineCost(length * costScale, widthPx, d.roundedTickCaps);
+        else
+            cost.tickMicroseconds += counts[level];
+    }
+    const int tickCount = primaryTickCount(d, c.primary);
+    if (labelsShown(d, tickCount)) {
+        cost.labels = tickCount;
+        cost.labelMicroseconds = tickCount * labelCost(d, longestLabel(place, tickCount));
+    }
+    return cost;
+}
+
+QString gaugePainter::tooCostlyText(const QString &reason)
+{
+    return tr("the gauge is too costly to draw (%1)").arg(reason);
+}
+
+QString gaugePainter::tooCostly(const QList<gaugeData> &layers)
+{
+    double total = 0.0;
+    double marks = 0.0;
+    qsizetype costliest = -1;
+    qsizetype busiest = -1;
+    LayerCost costliestCost;
+    double busiestMarks = 0.0;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const LayerCost cost = layerCost(layers.at(i));
+        total += cost.microseconds();
+        if (costliest < 0 || cost.microseconds() > costliestCost.microseconds()) {
+            costliest = i;
+            costliestCost = cost;
+        }
+        const double layerMarks = cost.ticks + cost.labels;
+        marks += layerMarks;
+        if (busiest < 0 || layerMarks > busiestMarks) {
+            busiest = i;
+            busiestMarks = layerMarks;
+        }
+    }
+    if (total <= maxDrawingMicroseconds && marks <= maxMarks)
+        return QString();
+    if (total <= maxDrawingMicroseconds) {
+        return tr("it has %1 ticks and labels, more than the %2 a drawing may hold; layer %3 "
+                  "has the most, %4")
+            .arg(qint64(marks))
+            .arg(qint64(maxMarks))
+            .arg(busiest + 1)
+            .arg(qint64(busiestMarks));
+    }
+
+    const LayerCost &c = costliestCost;
+    QString part;
+    double spent = 0.0;
+    if (c.tickMicroseconds >= c.labelMicroseconds && c.tickMicroseconds >= c.arcMicroseconds) {
+        part = tr("its %1 ticks").arg(qint64(c.ticks));
+        spent = c.tickMicroseconds;
+    } else if (c.labelMicroseconds >= c.arcMicroseconds) {
+        part = tr("its %1 labels").arg(c.labels);
+        spent = c.labelMicroseconds;
+    } else {
+        part = tr("its %1 arcs").arg(c.arcs);
+        spent = c.arcMicroseconds;
+    }
+    auto seconds = [](double microseconds) {
+        const double s = microseconds / 1.0e6;
+        return s >= 100.0 ? QString::number(qRound64(s)) : QString::number(s, 'g', 2);
+    };
+    return tr("drawing it at 4096 pixels would take about %1 s, more than the %2 s a gauge "
+              "may take; layer %3 takes most, %4 s for %5")
+        .arg(seconds(total), seconds(maxDrawingMicroseconds))
+        .arg(costliest + 1)
+        .arg(seconds(spent), part);
+}
+
+namespace {
 
 } // namespace
 

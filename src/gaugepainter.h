@@ -63,6 +63,34 @@ int bandMargin(const QList<gaugeData> &layers, int size);
 // Rough time in microseconds that drawing the layers at 512 units takes.
 double paintCost(const QList<gaugeData> &layers);
 
+// The most a gauge may take to draw: at the largest export, 4096 pixels, on one core,
+// in microseconds. A gauge beyond it is refused before anything is drawn, so that a
+// file can hold up neither the window nor a program that renders what it is given.
+inline constexpr double maxDrawingMicroseconds = 7.0e6;
+// The most ticks and labels of a gauge. The toolkit's SVG generator holds a whole
+// drawing in memory until it ends, some hundred bytes a mark; this keeps that within
+// a few hundred megabytes, beyond the form's most ticks on one layer.
+inline constexpr double maxMarks = 1.5e6;
+
+// What one layer costs to draw at the largest export, part by part.
+struct LayerCost
+{
+    double ticks = 0.0;
+    int labels = 0;
+    int arcs = 0;
+    double tickMicroseconds = 0.0;
+    double labelMicroseconds = 0.0;
+    double arcMicroseconds = 5.0;
+    double microseconds() const { return tickMicroseconds + labelMicroseconds + arcMicroseconds; }
+};
+LayerCost layerCost(const gaugeData &layer);
+
+// Empty when the layers draw within maxDrawingMicroseconds; else why not, naming the
+// time, the layer that takes most and what in it costs.
+QString tooCostly(const QList<gaugeData> &layers);
+// "the gauge is too costly to draw (reason)", as a refusal reads everywhere.
+QString tooCostlyText(const QString &reason);
+
 // True when the layers can be drawn at 512 units well within one frame. Heavier
 // gauges are drawn off the GUI thread, so that no edit freezes the window.
 bool paintsWithinFrame(const QList<gaugeData> &layers);

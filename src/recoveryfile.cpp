@@ -216,15 +216,19 @@ RecoveryWriter::~RecoveryWriter()
 
 void RecoveryWriter::write(const QByteArray &bytes)
 {
-    worker.start([this, bytes] {
-        QString reason;
-        lastWriteKept = file.write(bytes, &reason);
-        if (writtenHandler && handlerContext)
-            QMetaObject::invokeMethod(handlerContext, [handler = writtenHandler,
-                                                       kept = lastWriteKept, reason] {
-                handler(kept, reason);
-            }, Qt::QueuedConnection);
-    });
+    worker.start([this, bytes] { keep(bytes); });
+}
+
+// On the writer's thread: keeps the copy and tells how that went.
+void RecoveryWriter::keep(const QByteArray &bytes)
+{
+    QString reason;
+    lastWriteKept = file.write(bytes, &reason);
+    if (writtenHandler && handlerContext)
+        QMetaObject::invokeMethod(handlerContext, [handler = writtenHandler,
+                                                   kept = lastWriteKept, reason] {
+            handler(kept, reason);
+        }, Qt::QueuedConnection);
 }
 
 void RecoveryWriter::onWritten(QObject *context,
@@ -233,6 +237,13 @@ void RecoveryWriter::onWritten(QObject *context,
     worker.waitForDone();
     handlerContext = context;
     writtenHandler = std::move(handler);
+}
+
+void RecoveryWriter::write(const QList<gaugeLayer> &layers)
+{
+    // Writing a layer only reads what its font was asked for, which drawing on the
+    // window's thread never changes, so the layers can be shared with it.
+    worker.start([this, layers] { keep(gaugeFile::write(layers)); });
 }
 
 void RecoveryWriter::discard()

@@ -1,7 +1,10 @@
 #ifndef RECOVERYFILE_H
 #define RECOVERYFILE_H
 
+#include "gaugedata.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QLockFile>
 #include <QString>
 #include <QThreadPool>
@@ -58,6 +61,9 @@ public:
     RecoveryWriter &operator=(const RecoveryWriter &) = delete;
 
     void write(const QByteArray &bytes);
+    // The gauge file of the layers is made on the writer's thread too, so that even a
+    // large gauge costs the window no more than a shared copy of its list.
+    void write(const QList<gaugeLayer> &layers);
     void discard();
     // After each write, handler runs on context's thread with whether the copy was
     // kept, and if not, why.
@@ -67,6 +73,8 @@ public:
     bool waitUntilDone();
 
 private:
+    void keep(const QByteArray &bytes);
+
     QThreadPool worker;
     RecoveryFile file;
     bool lastWriteKept = true;

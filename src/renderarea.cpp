@@ -18,6 +18,8 @@ RenderArea::RenderArea(QWidget *parent)
 
     offThreadPainter = new OffThreadGaugePainter(this);
     connect(offThreadPainter, &OffThreadGaugePainter::finished, this, &RenderArea::showPicture);
+    offThreadLabelCheck = new OffThreadLabelCheck(this);
+    connect(offThreadLabelCheck, &OffThreadLabelCheck::finished, this, &RenderArea::showLabelCheck);
 }
 
 RenderArea::~RenderArea() = default;
@@ -171,28 +173,101 @@ gaugeData RenderArea::defaultGauge()
     return gaugeData();
 }
 
+QString RenderArea::drawingRefusal() const
+{
+    if (!weighed || weighedLayers != layers) {
+        weighedLayers = layers;
+        weighedRefusal = gaugePainter::tooCostly(layers);
+        weighed = true;
+    }
+    return weighedRefusal;
+}
+
 void RenderArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const QString refusal = drawingRefusal();
+    if (!refusal.isEmpty()) {
+        // In place of the picture, why there is none.
+        offThreadPainter->cancel();
+        picture = QImage();
+        directLayers.clear();
+        QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
+        text[0] = text.at(0).toUpper();
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(48, 48, 416, 416), Qt::AlignCenter | Qt::TextWordWrap, text);
+        return;
+    }
+    const int checkSize = qRound(512 * devicePixelRatioF());
+    const bool checkStale = checkedLayers != layers || checkedSize != checkSize;
     if (gaugePainter::paintsWithinFrame(layers)) {
         offThreadPainter->cancel();
         picture = QImage();
         directLayers = layers;
         paint(painter, 512);
+        if (checkStale)
+            showLabelCheck(labelCheck.find(layers, checkSize), layers, checkSize);
+        drawOverlapOutlines(painter, layers);
         painter.end();
         return;
     }
+    if (checkStale)
+        offThreadLabelCheck->request(layers, checkSize);
     // Too heavy for a frame: the newest finished picture from the worker thread, and
     // until the first one is there, the last gauge that was drawn directly.
     const qreal pixelRatio = devicePixelRatioF();
     if (pictureLayers != layers || picture.devicePixelRatio() != pixelRatio || picture.isNull())
         offThreadPainter->request(layers, 512, pixelRatio);
-    if (picture.isNull())
+    if (picture.isNull()) {
         gaugePainter::paint(painter, directLayers, 512);
-    else
+        drawOverlapOutlines(painter, directLayers);
+    } else {
         painter.drawImage(QPointF(0.0, 0.0), picture);
+        drawOverlapOutlines(painter, pictureLayers);
+    }
     painter.end();
+}
+
+void RenderArea::showLabelCheck(const labelOverlaps::Check &check, const QList<gaugeData> &checkedFor,
+                                int size)
+{
+    const bool shownChanged = overlapCheck.outlines != check.outlines;
+    overlapCheck = check;
+    checkedLayers = checkedFor;
+    checkedSize = size;
+    setToolTip(labelOverlaps::describe(overlapCheck, layerNames));
+    if (shownChanged)
+        update();
+}
+
+// Outlines that show on any face: a white line under red dashes, around the glyphs
+// of every label that prints over another. Only the preview shows them; paint() and
+// every export draw the gauge alone.
+void RenderArea::drawOverlapOutlines(QPainter &painter, const QList<gaugeData> &shown)
+{
+    if (overlapCheck.outlines.isEmpty() || checkedLayers != shown)
+        return;
+    const double toLogical = 512.0 / checkedSize;
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QPen under(Qt::white, 0);
+    QPen dashes(QColor(255, 32, 32), 0, Qt::DashLine);
+    for (const QRectF &ink : std::as_const(overlapCheck.outlines)) {
+        const QRectF around(ink.left() * toLogical - 2.0, ink.top() * toLogical - 2.0,
+                            ink.width() * toLogical + 3.0, ink.height() * toLogical + 3.0);
+        painter.setPen(under);
+        painter.drawRect(around);
+        painter.setPen(dashes);
+        painter.drawRect(around);
+    }
+}
+
+void RenderArea::setLayerNames(const QStringList &names)
+{
+    layerNames = names;
+    setToolTip(labelOverlaps::describe(overlapCheck, layerNames));
 }
 
 void RenderArea::showPicture(const QImage &finished, const QList<gaugeData> &finishedLayers)

@@ -3,6 +3,7 @@
 
 #include "gaugedata.h"
 #include "gaugepainter.h"
+#include "labeloverlaps.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,9 +11,13 @@
 #include <QList>
 #include <QPalette>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class OffThreadGaugePainter;
+class OffThreadLabelCheck;
 class QPainter;
 
 // The live preview. It owns the settings of every layer and shows them, drawn as
@@ -38,6 +43,14 @@ public:
     void setValueScale(const std::optional<valueScale> &inScale);
     // Writes whether turned labels of activeGauge in the lower half read upright.
     void setReadableLabels(bool inReadable);
+    // The layers' names, by which the tool tip names overlapping labels.
+    void setLayerNames(const QStringList &names);
+    // Labels of the shown gauge that print over each other; outlined in the preview.
+    const labelOverlaps::Check &labelOverlapCheck() const { return overlapCheck; }
+
+    // Why the preview shows no picture and the gauge is not exported, or empty: a
+    // gauge too costly to draw is not drawn.
+    QString drawingRefusal() const;
 
     gaugeData activeGauge;
     QList<gaugeData> layers;
@@ -74,6 +87,8 @@ protected:
 
 private:
     void showPicture(const QImage &finished, const QList<gaugeData> &finishedLayers);
+    void showLabelCheck(const labelOverlaps::Check &check, const QList<gaugeData> &checkedFor, int size);
+    void drawOverlapOutlines(QPainter &painter, const QList<gaugeData> &shown);
     void setDivisions(int level, int inDivisions, double inInnerRadius, double inOuterRadius,
                       double inLineWidth, const QColor &inColor);
     void setArc(int arc, double inStartAngle, double inAngleLength, double inRadius,
@@ -85,6 +100,19 @@ private:
     QImage picture;
     QList<gaugeData> pictureLayers;
     QList<gaugeData> directLayers;
+
+    // Overlapping labels, checked at the preview's pixels as its picture is drawn.
+    OffThreadLabelCheck *offThreadLabelCheck = nullptr;
+    labelOverlaps::Finder labelCheck;
+    labelOverlaps::Check overlapCheck;
+    std::optional<QList<gaugeData>> checkedLayers;
+    int checkedSize = 0;
+    QStringList layerNames;
+
+    // The layers last weighed, and what that found.
+    mutable QList<gaugeData> weighedLayers;
+    mutable QString weighedRefusal;
+    mutable bool weighed = false;
 };
 
 #endif // RENDERAREA_H

@@ -2,6 +2,7 @@
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "labeloverlaps.h"
 #include "outputfile.h"
 #include "version.h"
 
@@ -66,10 +67,6 @@ void drawAsThePreview(const QList<gaugeData> &layers)
     gaugePainter::paint(painter, layers, previewSize);
 }
 
-// Making the bytes is most of the work; writing them the rest.
-constexpr double makingShare = 0.9;
-constexpr qsizetype writeChunk = 1 << 20;
-
 // Prints each whole percent once, in rising order.
 class ProgressLines
 {
@@ -90,35 +87,59 @@ private:
     int printed = -1;
 };
 
-QByteArray exportBytes(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
-                       gaugeExport::Control *control, QString *error)
+// Writes the export into a device as it is made.
+bool writeExport(QIODevice &device, const renderCommand::Request &request,
+                 const QList<gaugeLayer> &layers, gaugeExport::Control *control, QString *error)
 {
     if (request.format == renderCommand::Format::Csv)
-        return gaugeExport::keyframesCsv(layers, control);
+        return gaugeExport::writeKeyframesCsv(device, layers, error, control);
     QList<gaugeData> drawn;
     drawn.reserve(layers.size());
     for (const gaugeLayer &layer : layers)
         drawn.append(layer.data);
     if (request.format == renderCommand::Format::Svg)
-        return gaugeExport::svg(drawn, request.size, error, control);
+        return gaugeExport::writeSvg(device, drawn, request.size, error, control);
     drawAsThePreview(drawn);
-    return gaugeExport::png(drawn, request.size, error, control, request.background);
+    return gaugeExport::writePng(device, drawn, request.size, error, control, request.background);
 }
 
-bool writeOutput(const QString &path, const QByteArray &bytes, ProgressLines *progress,
-                 QString *error)
+// Streams the export into its target (outputfile.h), whole or not at all where the
+// target allows.
+bool writeOutput(const renderCommand::Request &request, const QList<gaugeLayer> &layers,
+                 gaugeExport::Control *control, QString *error)
 {
-    OutputFile output(path);
-    bool written = output.open();
-    for (qsizetype start = 0; written && start < bytes.size(); start += writeChunk) {
-        written = output.write(bytes.mid(start, writeChunk));
-        progress->reach(makingShare
-                        + (1.0 - makingShare) * double(start + writeChunk) / bytes.size());
+    OutputFile output(request.outputPath);
+    if (!output.open()) {
+        *error = output.errorString();
+        return false;
     }
-    if (written && output.commit())
+    if (!writeExport(*output.device(), request, layers, control, error)) {
+        output.cancel();
+        return false;
+    }
+    if (output.commit())
         return true;
     *error = output.errorString();
     return false;
+}
+
+} // namespace
+
+namespace {
+
+bool checkedSize(const QString &text, renderCommand::Request *request)
+{
+    bool isNumber = false;
+    request->size = text.toInt(&isNumber);
+    return isNumber && request->size >= minimumSize && request->size <= maximumSize;
+}
+
+QString sizeReason(const QString &text)
+{
+    return tr("The size must be a whole number from %1 to %2, not \"%3\".")
+        .arg(minimumSize)
+        .arg(maximumSize)
+        .arg(text);
 }
 
 } // namespace
@@ -151,7 +172,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     parser.addOption(formatOption);
     parser.addOption(outputOption);
     parser.addOption(progressOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        tr("Write no file: list every pair of labels that print over each other at the size, "
+           "and exit with 4 when there is any."));
     parser.addOption(backgroundOption);
+    parser.addOption(checkOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("GAUGE_FILE"),
@@ -188,6 +214,12 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     if (request->gaugePath.isEmpty())
         return fail(tr("The gauge file name is empty."));
 
+    request->check = parser.isSet(checkOption);
+    if (request->check && parser.isSet(outputOption))
+        return fail(tr("--check writes no file; leave out --output."));
+    if (request->check)
+        return checkedSize(parser.value(sizeOption), request) ? Parsed::Request
+                                                               : fail(sizeReason(parser.value(sizeOption)));
     if (!parser.isSet(outputOption))
         return fail(tr("No output file given; name one with --output."));
     request->outputPath = parser.value(outputOption);
@@ -195,13 +227,8 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
         return fail(tr("The output file name is empty."));
     request->progress = parser.isSet(progressOption);
 
-    bool isNumber = false;
-    request->size = parser.value(sizeOption).toInt(&isNumber);
-    if (!isNumber || request->size < minimumSize || request->size > maximumSize)
-        return fail(tr("The size must be a whole number from %1 to %2, not \"%3\".")
-                        .arg(minimumSize)
-                        .arg(maximumSize)
-                        .arg(parser.value(sizeOption)));
+    if (!checkedSize(parser.value(sizeOption), request))
+        return fail(sizeReason(parser.value(sizeOption)));
 
     if (parser.isSet(formatOption)) {
         if (!formatNamed(parser.value(formatOption), &request->format))
@@ -226,7 +253,28 @@ renderCommand::Parsed renderCommand::parse(const QStringList &arguments, Request
     return Parsed::Request;
 }
 
-renderCommand::Status renderCommand::render(const Request &request, QString *error)
+namespace {
+
+renderCommand::Status checkLabels(const QList<gaugeLayer> &layers, int size, QString *report)
+{
+    QList<gaugeData> records;
+    QStringList names;
+    for (const gaugeLayer &layer : layers) {
+        records.append(layer.data);
+        names.append(layer.name);
+    }
+    const labelOverlaps::Check check = labelOverlaps::find(records, size);
+    QString lines;
+    for (const labelOverlaps::Pair &pair : check.pairs)
+        lines += labelOverlaps::describe(pair, names) + QLatin1Char('\n');
+    if (report)
+        *report = lines;
+    return check.pairs.isEmpty() ? renderCommand::Written : renderCommand::LabelsOverlap;
+}
+
+} // namespace
+
+renderCommand::Status renderCommand::render(const Request &request, QString *error, QString *report)
 {
     QList<gaugeLayer> layers;
     QString reason;
@@ -241,16 +289,29 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
         break;
     }
     layers = namedAsLoaded(layers, QFileInfo(request.gaugePath).completeBaseName());
+    if (request.check)
+        return checkLabels(layers, request.size, report);
+    if (request.format != Format::Csv) {
+        QList<gaugeData> drawn;
+        for (const gaugeLayer &layer : std::as_const(layers))
+            drawn.append(layer.data);
+        const QString refusal = gaugePainter::tooCostly(drawn);
+        if (!refusal.isEmpty()) {
+            *error = tr("Unable to load gauge %1: %2")
+                         .arg(request.gaugePath, gaugePainter::tooCostlyText(refusal));
+            return UnreadableGauge;
+        }
+    }
 
     ProgressLines progress(request.progress);
     gaugeExport::Control control;
     if (request.progress)
-        control.progress = [&progress](double share) { progress.reach(makingShare * share); };
+        control.progress = [&progress](double share) { progress.reach(share); };
     progress.reach(0.0);
-    const QByteArray bytes = exportBytes(request, layers, &control, &reason);
     const bool toStandardOutput = request.outputPath == QLatin1String("-");
-    const bool written = !bytes.isEmpty()
-                         && writeOutput(request.outputPath, bytes, &progress, &reason);
+    const bool written = writeOutput(request, layers, &control, &reason);
+    if (written)
+        progress.reach(1.0);
     if (!written) {
         *error = tr("Unable to write %1: %2")
                      .arg(toStandardOutput ? tr("standard output") : request.outputPath, reason);

@@ -22,10 +22,18 @@ struct Request
     bool progress = false;  // percent done on standard error
     // What the PNG's pixels show where no layer draws.
     QColor background = Qt::transparent;
+    // Writes no file: lists the labels that print over each other at size pixels.
+    bool check = false;
 };
 
 // The process's exit status for each outcome.
-enum Status { Written = 0, UsageError = 1, UnreadableGauge = 2, UnwritableOutput = 3 };
+enum Status {
+    Written = 0,
+    UsageError = 1,
+    UnreadableGauge = 2,
+    UnwritableOutput = 3,
+    LabelsOverlap = 4,  // --check found labels that print over each other
+};
 
 enum class Parsed { Request, Help, Version, Error };
 
@@ -37,7 +45,8 @@ Parsed parse(const QStringList &arguments, Request *request, QString *message,
 // Reads the gauge and writes the export; on failure, error holds the one-line reason.
 // With progress asked for, each whole percent reached is a line such as "40%" on
 // standard error.
-Status render(const Request &request, QString *error);
+// A check writes nothing: report holds one line per overlapping pair of labels.
+Status render(const Request &request, QString *error, QString *report = nullptr);
 
 } // namespace renderCommand
 

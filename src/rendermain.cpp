@@ -54,7 +54,12 @@ int main(int argc, char *argv[])
         break;
     }
 
-    const renderCommand::Status status = renderCommand::render(request, &message);
+    QString report;
+    const renderCommand::Status status = renderCommand::render(request, &message, &report);
+    if (request.check && (status == renderCommand::Written || status == renderCommand::LabelsOverlap)) {
+        print(stdout, report);
+        return status;
+    }
     if (status != renderCommand::Written)
         print(stderr, QLatin1String(renderCommand::name) + QLatin1String(": ") + message
                           + QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include "gaugedocument.h"
 #include "gaugeexport.h"
 #include "gaugefiledrop.h"
+#include "gaugepainter.h"
 #include "historyshortcuts.h"
 #include "mainmenubar.h"
 #include "programicon.h"
@@ -67,6 +68,18 @@ void showUnableToOpen(QWidget *parent, const QString &reason)
     QMessageBox::information(parent, Window::tr("Unable to open file"), reason, QMessageBox::Ok);
 }
 
+// A gauge too costly to draw is not exported; true when the person was told so.
+bool refusedAsTooCostly(QWidget *parent, const RenderArea *preview, const QString &caption)
+{
+    const QString refusal = preview->drawingRefusal();
+    if (refusal.isEmpty())
+        return false;
+    QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
+    text[0] = text.at(0).toUpper();
+    QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+    return true;
+}
+
 // Colour buttons keep their colour as the background of their style sheet.
 QString colorStyleSheet(const QColor &color)
 {
@@ -111,6 +124,7 @@ Window::Window(QWidget *parent)
     // Layer names go into files and exports, which are the same in every language.
     addLayerItem(QStringLiteral("Layer 1"));
     renderArea->layers.append(renderArea->defaultGauge());
+    renderArea->setLayerNames({QStringLiteral("Layer 1")});
 
     connect(gaugeStartAngleSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
     connect(gaugeAngleLengthSpinBox, &QDoubleSpinBox::valueChanged, this, &Window::angleChanged);
@@ -530,7 +544,8 @@ void Window::layerRenamed(QListWidgetItem *item)
     beginStep();
     // Our own changes to the item must not come back here.
     const bool wasBlocked = layerList->blockSignals(true);
-    const QString name = item->text().trimmed();
+    // A name beyond what a gauge file holds is cut to it, so that the gauge saves.
+    const QString name = item->text().trimmed().left(gaugeFile::maxNameLength);
     if (!name.isEmpty())
         setLayerItemName(item, name);
     else
@@ -548,9 +563,17 @@ void Window::layerChanged(QListWidgetItem *current, QListWidgetItem *previous)
 
 void Window::addLayer()
 {
+    // A gauge file holds no more, so a gauge with more could not be saved.
+    if (layerList->count() >= gaugeFile::maxLayers) {
+        QMessageBox::information(this, tr("Add Layer"),
+                                 tr("A gauge may have at most %1 layers.").arg(gaugeFile::maxLayers),
+                                 QMessageBox::Ok);
+        return;
+    }
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("New Layer"), tr("Layer name:"),
-                                               QLineEdit::Normal, QString(), &accepted);
+    const QString typed = QInputDialog::getText(this, tr("New Layer"), tr("Layer name:"),
+                                                QLineEdit::Normal, QString(), &accepted);
+    const QString name = typed.left(gaugeFile::maxNameLength);
     if (!accepted || name.trimmed().isEmpty())
         return;
     beginStep();
@@ -909,7 +932,7 @@ void Window::loadGaugeFile(const QString &path, FileKind kind)
 bool Window::readGaugeFile(const QString &path, QList<gaugeLayer> *loaded)
 {
     QString error;
-    switch (gaugeFile::readFile(path, loaded, &error)) {
+    switch (gaugeFile::readFile(path, loaded, &error, gaugeFile::Sources::RegularFilesOnly)) {
     case gaugeFile::ReadStatus::CannotOpen:
         showUnableToOpen(this, error);
         return false;
@@ -950,6 +973,18 @@ bool Window::applyLoadedLayers(const QList<gaugeLayer> &loaded, const QString &b
             overwrite = false;
         else
             return false;
+    }
+
+    const qsizetype replaced = overwrite && layerList->currentRow() >= 0 ? 1 : 0;
+    const qsizetype total = layerList->count() - replaced + loaded.size();
+    if (total > gaugeFile::maxLayers) {
+        QMessageBox::information(this, tr("Load Gauge"),
+                                 tr("With the loaded layers the gauge would have %1 layers; a "
+                                    "gauge may have at most %2.")
+                                     .arg(total)
+                                     .arg(gaugeFile::maxLayers),
+                                 QMessageBox::Ok);
+        return false;
     }
 
     // Whichever answer the question got, the whole load is one step.
@@ -1198,6 +1233,7 @@ void Window::gaugeChanged()
 {
     changesDiscarded = false;
     recoveryTimer.start();
+    renderArea->setLayerNames(shownGaugeState().names);
 }
 
 void Window::updateRecoveryCopy()
@@ -1205,7 +1241,7 @@ void Window::updateRecoveryCopy()
     if (changesDiscarded || !isGaugeModified())
         recoveryCopy.discard();
     else
-        recoveryCopy.write(gaugeFile::write(collectLayers()));
+        recoveryCopy.write(collectLayers());
 }
 
 // A copy that cannot be kept is told once, however many changes fail after it; the
@@ -1313,6 +1349,8 @@ bool Window::writeInBackground(const QString &title, const QString &path,
 void Window::saveSVG()
 {
     const QString title = tr("Save SVG");
+    if (refusedAsTooCostly(this, renderArea, title))
+        return;
     const QString fileName = askSaveFileName(title, tr("SVG file (*.svg)"),
                                              QStringLiteral("svg"));
     if (fileName.isEmpty())
@@ -1327,6 +1365,8 @@ void Window::saveSVG()
 void Window::savePNG()
 {
     const QString title = tr("Save PNG");
+    if (refusedAsTooCostly(this, renderArea, title))
+        return;
     const QString fileName = askSaveFileName(title, tr("PNG file (*.png)"),
                                              QStringLiteral("png"));
     if (fileName.isEmpty())

@@ -25,6 +25,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 
@@ -549,6 +550,69 @@ inline void answerNextFontDialog(const QFont &answer, bool accept = true)
         dialog->setCurrentFont(answer);
         dialog->accept();
     });
+}
+
+
+// Gauge files made to cost what an attacker would have them cost, each within the
+// largest file read. Made here rather than kept, since several fill that file.
+struct HostileFile
+{
+    const char *name;
+    QByteArray bytes;
+    // How the reason for refusing the file starts; empty when it is read and drawn.
+    QString refusal;
+};
+
+inline QByteArray hostileLayers(const QByteArray &layer, qint64 count)
+{
+    QByteArray file = "{\"layers\":[" + layer;
+    file.reserve(qsizetype(layer.size() * count + 16));
+    for (qint64 i = 1; i < count; ++i)
+        file += ',' + layer;
+    return file + "]}";
+}
+
+// As many layers as fit within the largest file.
+inline qint64 layersFilling(const QByteArray &layer)
+{
+    return (gaugeFile::maxFileSize - 16) / (layer.size() + 1);
+}
+
+inline QList<HostileFile> hostileFiles()
+{
+    const QString tooCostly = QStringLiteral("the gauge is too costly to draw (drawing it at 4096 "
+                                             "pixels would take about ");
+    const QByteArray wideRound = R"({"gauge":{"roundedTickCaps":true},"divisions":[{"count":10000,"width":1000,"innerRadius":0,"outerRadius":16},{"count":100,"width":1000,"innerRadius":0,"outerRadius":16}]})";
+    const QByteArray wideFlat = R"({"divisions":[{"count":10000,"width":1000,"innerRadius":0,"outerRadius":16},{"count":100,"width":1000,"innerRadius":0,"outerRadius":16}]})";
+    const QByteArray thousandWide = R"({"gauge":{"roundedTickCaps":true},"divisions":[{"count":1000,"width":1000,"innerRadius":0,"outerRadius":16}]})";
+    const QByteArray empty = "{}";
+    const qint64 wideLayers = layersFilling(wideRound);
+    const qint64 emptyLayers = layersFilling(empty);
+    const QByteArray quotes(int(gaugeFile::maxFileSize) - 100, '\'');
+    const QByteArray markup = R"json({"layers":[{"name":"=HYPERLINK(\"http://x.invalid\")","ticks":{"font":{"family":"X\" onmouseover=\"alert(document.domain)\" onclick=\"alert(1)"}}},{"name":"@SUM(A1)","ticks":{"font":{"family":"<&\u0001"}}}]})json";
+    const QByteArray named = R"({"layers":[{"name":"Marked","divisions":[{"count":3}]}]})";
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return {
+        {"wide round ticks", hostileLayers(wideRound, 1), tooCostly},
+        {"wide flat ticks", hostileLayers(wideFlat, 1), tooCostly},
+        {"a thousand wide round ticks", hostileLayers(thousandWide, 1), tooCostly},
+        {"wide round ticks filling the file", hostileLayers(wideRound, wideLayers),
+         QStringLiteral("The file holds %1 layers; a gauge may have at most 1000.").arg(wideLayers)},
+        {"empty layers filling the file", hostileLayers(empty, emptyLayers),
+         QStringLiteral("The file holds %1 layers; a gauge may have at most 1000.").arg(emptyLayers)},
+        {"a name of 262144 characters",
+         "{\"layers\":[{\"name\":\"" + QByteArray(262144, 'n') + "\"}]}",
+         QStringLiteral("Layer 1 has a name of 262144 characters; a layer's name may have at "
+                        "most 1000.")},
+        {"a family of quotes filling the file",
+         R"({"layers":[{"ticks":{"font":{"family":")" + quotes + R"("}}}]})", QString()},
+        {"a byte-order mark", "\xef\xbb\xbf" + named, QString()},
+        {"UTF-16", QByteArray(utf16.encode(QString::fromUtf8(named))), QString()},
+        {"49 commas", QByteArray("word, ").repeated(49) + "end",
+         QStringLiteral("It is not valid JSON, and does not look like a gauge file from an "
+                        "earlier version either.")},
+        {"markup in families and formulas in names", markup, QString()},
+    };
 }
 
 #ifdef TOLLENBRIX_FUZZ_CORPUS

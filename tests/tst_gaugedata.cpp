@@ -11,6 +11,8 @@
 #include <QJsonParseError>
 #include <QLocale>
 #include <QMetaType>
+#include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QtTest>
 
@@ -223,6 +225,12 @@ private slots:
     void fuzzedFiles();
     void readFileSizeLimit_data();
     void readFileSizeLimit();
+    void familySettlesAsTheToolkitReadsIt_data();
+    void familySettlesAsTheToolkitReadsIt();
+    void familyOfManyQuotes_data();
+    void familyOfManyQuotes();
+    void documentLimits_data();
+    void documentLimits();
 };
 
 void tst_gaugedata::defaults()
@@ -429,6 +437,22 @@ void tst_gaugedata::readFailures_data()
     QTest::newRow("49 empty parts") << QByteArray(48, ',') << notAGaugeMessage;
     QTest::newRow("49 parts of a real line")
         << oldLine(oldFixedParts(), QStringLiteral("DejaVu Sans")).toUtf8() << notAGaugeMessage;
+    // Enough parts, yet not one of them a number or a colour: no setting of a layer.
+    QTest::newRow("50 empty parts") << QByteArray(49, ',') << notAGaugeMessage;
+    QTest::newRow("prose with 49 commas")
+        << QByteArray("word, ").repeated(49) + "end" << notAGaugeMessage;
+    QTest::newRow("JSON with a byte-order mark inside the text")
+        << QByteArray("\n\xef\xbb\xbf{") + QByteArray("\"a\": \"b\", ").repeated(60) + "}"
+        << notAGaugeMessage;
+
+    const QString undecodable16 = QStringLiteral("The file is UTF-16 text that does not decode.");
+    const QString undecodable32 = QStringLiteral("The file is UTF-32 text that does not decode.");
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray("\xff\xfe{\0\x00\xd8}\0", 8) << undecodable16;
+    QTest::newRow("UTF-16 cut in the middle of a character")
+        << QByteArray("{\0}\0 ", 5) << undecodable16;
+    QTest::newRow("UTF-32 beyond the last character")
+        << QByteArray("\xff\xfe\0\0{\0\0\0\0\0\x11\0", 12) << undecodable32;
 }
 
 void tst_gaugedata::readFailures()
@@ -497,6 +521,41 @@ void tst_gaugedata::readLayers_data()
         << oldLine().toUtf8() << QStringList{QString()} << QList<gaugeData>{oldLineRecord()};
     QTest::newRow("older text form between line breaks")
         << "\r\n" + oldLine().toUtf8() + "\r\n" << QStringList{QString()}
+        << QList<gaugeData>{oldLineRecord()};
+
+    // Editors save text with a byte-order mark, or in UTF-16 or UTF-32.
+    const QByteArray named = "\r\n" + document("{\"name\": \"Dr\xc3\xbc" "ck \xf0\x9f\x98\x80\"}");
+    const QStringList name{QString::fromUtf8("Dr\xc3\xbc" "ck \xf0\x9f\x98\x80")};
+    const QString text = QString::fromUtf8(named);
+    auto encoded = [&text](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom
+                                              : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xef\xbb\xbf" + named << name << QList<gaugeData>{def};
+    const struct
+    {
+        const char *name;
+        QStringConverter::Encoding encoding;
+    } encodings[] = {
+        {"UTF-16 little-endian", QStringConverter::Utf16LE},
+        {"UTF-16 big-endian", QStringConverter::Utf16BE},
+        {"UTF-32 little-endian", QStringConverter::Utf32LE},
+        {"UTF-32 big-endian", QStringConverter::Utf32BE},
+    };
+    for (const auto &encoding : encodings) {
+        QTest::addRow("%s with a byte-order mark", encoding.name)
+            << encoded(encoding.encoding, true) << name << QList<gaugeData>{def};
+        QTest::addRow("%s without a byte-order mark", encoding.name)
+            << encoded(encoding.encoding, false) << name << QList<gaugeData>{def};
+    }
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("older text form in UTF-16")
+        << QByteArray(utf16.encode(oldLine())) << QStringList{QString()}
+        << QList<gaugeData>{oldLineRecord()};
+    QTest::newRow("older text form with a byte-order mark")
+        << "\xef\xbb\xbf" + oldLine().toUtf8() << QStringList{QString()}
         << QList<gaugeData>{oldLineRecord()};
 }
 
@@ -1138,6 +1197,170 @@ void tst_gaugedata::readFileSizeLimit()
         QCOMPARE(status, gaugeFile::ReadStatus::NotAGauge);
         QCOMPARE(error, QStringLiteral("The file is larger than 4 MiB, the most a gauge file "
                                        "may hold."));
+        QVERIFY(layers.isEmpty());
+    }
+}
+
+namespace {
+
+// The family a gauge file's font ends up with, worked out the slow way: read by the
+// toolkit until reading it again changes nothing.
+QString familySettledByTheToolkit(QString family)
+{
+    QFont font(family, 10);
+    while (font.family() != family) {
+        family = font.family();
+        font = QFont(family, 10);
+    }
+    return family;
+}
+
+QString familyRead(const QString &family)
+{
+    const QJsonObject font{{QStringLiteral("family"), family}};
+    const QJsonObject ticks{{QStringLiteral("font"), font}};
+    gaugeData d;
+    d.fromJson(QJsonObject{{QStringLiteral("ticks"), ticks}});
+    return d.tickFont.family();
+}
+
+} // namespace
+
+void tst_gaugedata::familySettlesAsTheToolkitReadsIt_data()
+{
+    QTest::addColumn<QString>("family");
+    const QList<std::pair<const char *, QString>> named{
+        {"plain", QStringLiteral("DejaVu Sans")},
+        {"empty", QString()},
+        {"blanks only", QStringLiteral(" \t ")},
+        {"lone double quote", QStringLiteral("\"")},
+        {"lone single quote", QStringLiteral("'")},
+        {"three single quotes", QStringLiteral("'''")},
+        {"quotes within quotes", QStringLiteral("\"'\"x\"'\"")},
+        {"quotes that do not pair", QStringLiteral("'x\"")},
+        {"blanks inside the quotes", QStringLiteral("' \" x \" '")},
+        {"comma first", QStringLiteral(",Sans")},
+        {"second family after a comma", QStringLiteral("'a' , 'b'")},
+        {"non-breaking spaces", QStringLiteral("\u00a0'x'\u00a0")},
+        {"line breaks", QStringLiteral("\n'\r\nx\n'\n")},
+    };
+    for (const auto &[name, family] : named)
+        QTest::newRow(name) << family;
+    // Names made of the characters the toolkit treats specially, many of each length.
+    const QString alphabet = QStringLiteral("'\" ,x\t");
+    QRandomGenerator random(20);
+    for (int row = 0; row < 400; ++row) {
+        QString family;
+        const int length = int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            family += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        QTest::addRow("random %d", row) << family;
+    }
+}
+
+// The family is read, in one pass over the name, to exactly the name the toolkit
+// settles on, and then stays as it is.
+void tst_gaugedata::familySettlesAsTheToolkitReadsIt()
+{
+    QFETCH(QString, family);
+    const QString settled = familySettledByTheToolkit(family);
+    QCOMPARE(familyRead(family), settled);
+    QCOMPARE(familyRead(settled), settled);
+}
+
+void tst_gaugedata::familyOfManyQuotes_data()
+{
+    QTest::addColumn<QByteArray>("family");  // as the file writes it
+    QTest::addColumn<QString>("settled");
+
+    const int quotes = int(gaugeFile::maxFileSize) - 100;
+    const QByteArray escapedDoubles = QByteArray(quotes / 8, '"').replace("\"", "\\\"");
+    QTest::newRow("single quotes filling the file, an even count")
+        << QByteArray(quotes, '\'') << QString();
+    QTest::newRow("single quotes filling the file, an odd count")
+        << QByteArray(quotes + 1, '\'') << QString();
+    QTest::newRow("a name inside as many quotes as the file holds")
+        << (QByteArray(quotes / 2, '\'') + "Sans" + QByteArray(quotes / 2, '\''))
+        << QStringLiteral("Sans");
+    QTest::newRow("escaped double quotes inside single ones")
+        << (QByteArray(quotes / 4, '\'') + escapedDoubles + "x" + escapedDoubles
+            + QByteArray(quotes / 4, '\''))
+        << QStringLiteral("x");
+    QTest::newRow("quotes and blanks that never pair")
+        << (QByteArray(quotes / 2, '\'') + QByteArray(quotes / 2, ' ') + "\\\"")
+        << (QString(quotes / 2, QLatin1Char('\'')) + QString(quotes / 2, QLatin1Char(' '))
+            + QLatin1Char('"'));
+}
+
+// A family of millions of quotes, which JSON needs no escape for, settles in one pass.
+void tst_gaugedata::familyOfManyQuotes()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QString, settled);
+    const QByteArray bytes = R"({"layers":[{"ticks":{"font":{"family":")" + family + R"("}}}]})";
+    QList<gaugeLayer> layers;
+    QString error;
+    QVERIFY2(gaugeFile::read(bytes, &layers, &error), qPrintable(error));
+    QCOMPARE(layers.size(), 1);
+    QCOMPARE(layers.first().data.tickFont.family(), settled);
+}
+
+void tst_gaugedata::documentLimits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");  // empty: accepted
+
+    auto layers = [](int count, const QByteArray &layer) {
+        QByteArray list = "{\"layers\":[" + layer;
+        for (int i = 1; i < count; ++i)
+            list += ',' + layer;
+        return list + "]}";
+    };
+    const int most = gaugeFile::maxLayers;
+    QTest::newRow("as many layers as a gauge may have") << layers(most, "{}") << QString();
+    QTest::newRow("one layer more")
+        << layers(most + 1, "{}")
+        << QStringLiteral("The file holds 1001 layers; a gauge may have at most 1000.");
+    // The largest file that fits: over a million layers.
+    const int fill = int(gaugeFile::maxFileSize / 3) - 10;
+    QTest::newRow("a file full of empty layers")
+        << layers(fill, "{}")
+        << QStringLiteral("The file holds %1 layers; a gauge may have at most 1000.").arg(fill);
+
+    const QByteArray longest(gaugeFile::maxNameLength, 'n');
+    QTest::newRow("the longest name a layer may have")
+        << layers(3, "{\"name\":\"" + longest + "\"}") << QString();
+    QTest::newRow("a name one character longer")
+        << "{\"layers\":[{},{\"name\":\"" + longest + "x\"}]}"
+        << QStringLiteral("Layer 2 has a name of 1001 characters; a layer's name may have at most "
+                          "1000.");
+    QTest::newRow("a name that fills the file")
+        << "{\"layers\":[{\"name\":\"" + QByteArray(int(gaugeFile::maxFileSize) - 40, 'n') + "\"}]}"
+        << QStringLiteral("Layer 1 has a name of %1 characters; a layer's name may have at most "
+                          "1000.")
+               .arg(gaugeFile::maxFileSize - 40);
+    QTest::newRow("a name of characters outside the first plane")
+        << "{\"layers\":[{\"name\":\"" + QByteArray("\xf0\x9f\x98\x80").repeated(501) + "\"}]}"
+        << QStringLiteral("Layer 1 has a name of 1002 characters; a layer's name may have at most "
+                          "1000.");
+}
+
+// However many layers a file holds and however long their names, it is read or
+// refused with the reason, and then nothing of it is kept.
+void tst_gaugedata::documentLimits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QVERIFY(bytes.size() <= gaugeFile::maxFileSize);
+    QList<gaugeLayer> layers;
+    QString error;
+    const bool read = gaugeFile::read(bytes, &layers, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(!layers.isEmpty());
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(error, refusal);
         QVERIFY(layers.isEmpty());
     }
 }

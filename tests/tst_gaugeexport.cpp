@@ -1,10 +1,15 @@
+#include "fuzzchecks.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
 #include "testhelpers.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace testHelpers;
 
@@ -78,6 +83,20 @@ private slots:
     void pngPixelsEqualDirectPaint_data();
     void pngPixelsEqualDirectPaint();
     void pngIsEightBitRgba();
+    void svgHoldsNoForeignMarkup_data();
+    void svgHoldsNoForeignMarkup();
+    void svgOfPlainFamiliesUnchanged();
+    void svgLabelsHoldNoForeignMarkup();
+    void csvNamesNeverFormulas_data();
+    void csvNamesNeverFormulas();
+    void exportsStream_data();
+    void exportsStream();
+    void exportIntoFailingDevice_data();
+    void exportIntoFailingDevice();
+    void csvBeyondTheLargestExport();
+    void fuzzedSvgExports_data();
+    void fuzzedSvgExports();
+    void svgSeedsCarryMarkup();
 };
 
 void TestGaugeExport::pngPixelsEqualDirectPaint_data()
@@ -130,6 +149,287 @@ void TestGaugeExport::pngIsEightBitRgba()
     QVERIFY(image.hasAlphaChannel());
     // Where nothing is drawn the pixels are fully transparent.
     QCOMPARE(image.pixel(2, 2), qRgba(0, 0, 0, 0));
+}
+
+void TestGaugeExport::svgHoldsNoForeignMarkup_data()
+{
+    QTest::addColumn<QString>("family");  // as a gauge file holds it, JSON-escaped
+    QTest::newRow("attributes that run script")
+        << QStringLiteral(R"(X\" onmouseover=\"alert(document.domain)\" onclick=\"alert(1))");
+    QTest::newRow("an element closed and a script opened")
+        << QStringLiteral(R"(\"><script>alert(1)</script><g a=\")");
+    QTest::newRow("ampersand and angle brackets") << QStringLiteral("A & B <C> D");
+    QTest::newRow("an entity reference") << QStringLiteral("&amp;&lt;&#0;&unknown;");
+    QTest::newRow("a comment and a section end") << QStringLiteral("<!-- ]]> -->");
+    QTest::newRow("single quotes inside") << QStringLiteral("it's");
+    QTest::newRow("control characters") << QStringLiteral(R"(a\u0001b\u0008c\u000bd\u001fe)");
+    QTest::newRow("tab and line breaks inside") << QStringLiteral(R"(a\tb\nc\rd)");
+    QTest::newRow("characters XML has no place for") << QStringLiteral(R"(a\ufffeb\uffffc)");
+    QTest::newRow("a lone surrogate") << QStringLiteral(R"(a\ud800b\udc00c)");
+    QTest::newRow("a pair of surrogates") << QStringLiteral(R"(a\ud83d\ude00b)");
+    QTest::newRow("an installed family") << QStringLiteral("DejaVu Sans");
+}
+
+// Whatever family a file holds, the SVG drawing is well-formed and holds only what the
+// drawing makes; a reader gets the family back as XML can hold it; and the gauge file
+// keeps the family as it was.
+void TestGaugeExport::svgHoldsNoForeignMarkup()
+{
+    QFETCH(QString, family);
+    const QByteArray file = R"({"layers":[{"ticks":{"rotate":true,"font":{"family":")" + family.toUtf8()
+                            + R"("}}},{"ticks":{"font":{"family":")" + family.toUtf8() + R"("}}}]})";
+    QList<gaugeLayer> loaded;
+    QString error;
+    QVERIFY2(gaugeFile::read(file, &loaded, &error), qPrintable(error));
+    const QString read = loaded.first().data.tickFont.family();
+    QList<gaugeData> layers{loaded.at(0).data, loaded.at(1).data};
+
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QXmlStreamReader reader(gaugeExport::svg(layers, 512));
+    int labels = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text")) {
+            QCOMPARE(reader.attributes().value(QLatin1String("font-family")).toString(),
+                     fuzzChecks::familyAsXmlHoldsIt(read));
+            ++labels;
+        }
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(labels, 10);
+
+    QList<gaugeLayer> reread;
+    QVERIFY(gaugeFile::read(gaugeFile::write(loaded), &reread, &error));
+    QCOMPARE(reread.first().data.tickFont.family(), read);
+}
+
+// A family that needs no escaping, as every installed font's, is drawn as it always was.
+void TestGaugeExport::svgOfPlainFamiliesUnchanged()
+{
+    QList<gaugeData> layers = multiLayerGauge();
+    layers[1].tickFont = QFont(QStringLiteral("DejaVu Serif"), 12);
+    const QByteArray svg = gaugeExport::svg(layers, 512);
+    QVERIFY(svg.contains("font-family=\"DejaVu Serif\""));
+    QVERIFY(svg.contains("font-family=\"Sans Serif\""));
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestGaugeExport::csvNamesNeverFormulas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("equals sign") << QStringLiteral("=1+2") << QByteArray("\"'=1+2\"");
+    QTest::newRow("plus sign") << QStringLiteral("+1") << QByteArray("\"'+1\"");
+    QTest::newRow("minus sign") << QStringLiteral("-1") << QByteArray("\"'-1\"");
+    QTest::newRow("at sign") << QStringLiteral("@SUM(A1)") << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("tab") << QStringLiteral("\t=1") << QByteArray("\"'\t=1\"");
+    QTest::newRow("carriage return") << QStringLiteral("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::newRow("formula with quotes and a comma")
+        << QStringLiteral("=HYPERLINK(\"http://x.invalid\",\"a\")")
+        << QByteArray("\"'=HYPERLINK(\"\"http://x.invalid\"\",\"\"a\"\")\"");
+    // Everything else as it always was.
+    QTest::newRow("formula sign later on") << QStringLiteral("a=1") << QByteArray("a=1");
+    QTest::newRow("blank before the sign") << QStringLiteral(" =1") << QByteArray(" =1");
+    QTest::newRow("line feed first") << QStringLiteral("\n=1") << QByteArray("\"\n=1\"");
+    QTest::newRow("apostrophe first") << QStringLiteral("'=1") << QByteArray("'=1");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("comma") << QStringLiteral("a,b") << QByteArray("\"a,b\"");
+}
+
+// A name that a spreadsheet would take for a formula gets an apostrophe inside its
+// quotes, on every line of its layer.
+void TestGaugeExport::csvNamesNeverFormulas()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, field);
+    const QByteArray csv = gaugeExport::keyframesCsv({{name, gaugeData()}});
+    QByteArray expected = "Layer,Tick,Angle\r";
+    for (const char *tick : {",0,0\r", ",1,30\r", ",2,60\r", ",3,90\r", ",4,120\r"})
+        expected += field + tick;
+    QCOMPARE(csv, expected);
+}
+
+namespace {
+
+// A device that takes what is written as it comes, and may stop taking it.
+class RecordingDevice : public QIODevice
+{
+public:
+    explicit RecordingDevice(qint64 capacity = std::numeric_limits<qint64>::max())
+        : capacity(capacity)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    QByteArray bytes;
+    qint64 largestWrite = 0;
+    int writes = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (bytes.size() >= capacity) {
+            setErrorString(QStringLiteral("The device is full."));
+            return -1;
+        }
+        // Now and then a short write, as a pipe or a full disk gives.
+        const qint64 taken = std::min({length, capacity - bytes.size(), qint64(40000)});
+        bytes.append(data, taken);
+        largestWrite = std::max(largestWrite, taken);
+        ++writes;
+        return taken;
+    }
+
+private:
+    qint64 capacity;
+};
+
+// Many layers of many ticks with labels: an export of some megabytes.
+QList<gaugeData> largeGauge()
+{
+    QList<gaugeData> layers;
+    for (int i = 0; i < 40; ++i) {
+        gaugeData d;
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 5;
+        d.startAngle = i;
+        layers.append(d);
+    }
+    return layers;
+}
+
+} // namespace
+
+void TestGaugeExport::exportsStream_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("svg") << "svg";
+    QTest::newRow("png") << "png";
+    QTest::newRow("csv") << "csv";
+}
+
+// Written into a device, an export goes out in pieces as it is made, and the pieces
+// are exactly the file made in memory.
+void TestGaugeExport::exportsStream()
+{
+    QFETCH(QString, format);
+    const QList<gaugeData> layers = largeGauge();
+    QList<gaugeLayer> named;
+    for (const gaugeData &d : layers)
+        named.append({QStringLiteral("A layer with a long name, to make long lines"), d});
+    RecordingDevice device;
+    QString error;
+    bool written = false;
+    QByteArray whole;
+    if (format == QLatin1String("svg")) {
+        written = gaugeExport::writeSvg(device, layers, 512, &error);
+        whole = gaugeExport::svg(layers, 512);
+    } else if (format == QLatin1String("png")) {
+        written = gaugeExport::writePng(device, layers, 512, &error);
+        whole = gaugeExport::png(layers, 512);
+    } else {
+        written = gaugeExport::writeKeyframesCsv(device, named, &error);
+        whole = gaugeExport::keyframesCsv(named);
+    }
+    QVERIFY2(written, qPrintable(error));
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(device.bytes, whole);
+    QVERIFY2(device.writes > 3, qPrintable(QString::number(device.writes)));
+    if (format != QLatin1String("png"))  // a PNG's image data is one chunk
+        QVERIFY(device.largestWrite < whole.size() / 4);
+}
+
+// A device that stops taking bytes ends the export with its reason.
+void TestGaugeExport::exportIntoFailingDevice_data()
+{
+    exportsStream_data();
+}
+
+void TestGaugeExport::exportIntoFailingDevice()
+{
+    QFETCH(QString, format);
+    RecordingDevice device(100000);
+    QString error;
+    bool written = true;
+    if (format == QLatin1String("svg"))
+        written = gaugeExport::writeSvg(device, largeGauge(), 512, &error);
+    else if (format == QLatin1String("png"))
+        written = gaugeExport::writePng(device, largeGauge(), 4096, &error);
+    else
+        written = gaugeExport::writeKeyframesCsv(
+            device, QList<gaugeLayer>(400, {QString(200, QLatin1Char('n')), largeGauge().first()}),
+            &error);
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("The file could not be written completely."));
+    QCOMPARE(device.bytes.size(), 100000);
+}
+
+// A keyframe table that would exceed the largest export, from a gauge of the most
+// layers, with the longest names and the most ticks, is refused before anything is
+// written.
+void TestGaugeExport::csvBeyondTheLargestExport()
+{
+    gaugeData d;
+    d.divisionCount[0] = drawingBounds::maxPrimaryDivisions;
+    const QList<gaugeLayer> layers(gaugeFile::maxLayers,
+                                   {QString(gaugeFile::maxNameLength, QLatin1Char('n')), d});
+    RecordingDevice device;
+    QString error;
+    QVERIFY(!gaugeExport::writeKeyframesCsv(device, layers, &error));
+    QCOMPARE(error, QStringLiteral("The export would be larger than 1 GiB, the most an export "
+                                   "may hold."));
+    QCOMPARE(device.bytes.size(), 0);
+}
+
+void TestGaugeExport::fuzzedSvgExports_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    testHelpers::addFuzzCorpusRows(QStringLiteral("svg_export"));
+}
+
+void TestGaugeExport::fuzzedSvgExports()
+{
+    QFETCH(QByteArray, bytes);
+    const QString problem = fuzzChecks::svgExportProblem(bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The seeds that carry markup in a family decode to that family.
+void TestGaugeExport::svgSeedsCarryMarkup()
+{
+    QFile seed(QStringLiteral(TOLLENBRIX_FUZZ_CORPUS "/svg_export/found-family-with-markup"));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    const QList<gaugeData> layers = fuzzedLayers::decodeLayers(seed.readAll());
+    QCOMPARE(layers.first().tickFont.family(), QStringLiteral("X\" onmouseover=\"alert(1)\" a=\""));
+}
+
+// A value scale's labels, prefix and suffix may hold any text: in the SVG drawing they
+// are escaped as text, and what XML cannot hold is left out.
+void TestGaugeExport::svgLabelsHoldNoForeignMarkup()
+{
+    const QByteArray file = R"json({"layers":[{"divisions":[{"count":2}],"scale":{"mapping":"linear","from":0,"to":2,
+        "labels":["a\u0000b","</text><script>alert(1)</script>",null],"prefix":"\u0001<&","suffix":"\ud800\"]]>"}}]})json";
+    QList<gaugeLayer> loaded;
+    QString error;
+    QVERIFY2(gaugeFile::read(file, &loaded, &error), qPrintable(error));
+    QVERIFY(loaded.first().data.scale);
+    const QList<gaugeData> layers{loaded.first().data};
+    const QString problem = fuzzChecks::svgProblem(layers, 512);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QXmlStreamReader reader(gaugeExport::svg(layers, 512));
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("text"))
+            texts << reader.readElementText();
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(texts, (QStringList{"ab", "</text><script>alert(1)</script>", "<&2\"]]>"}));
+    // The layer itself keeps its texts, and saves them as they were.
+    QCOMPARE(*loaded.first().data.scale->labels.first(), QString::fromUtf8("a\0b", 3));
 }
 
 QTEST_MAIN(TestGaugeExport)

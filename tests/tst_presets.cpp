@@ -1,6 +1,7 @@
 // The presets that come with the program: each one loads, draws, and holds only
 // values that the form can show, so that editing a loaded preset changes nothing
 // but what the person edits.
+#include "gaugepainter.h"
 #include "renderarea.h"
 #include "windowtesthelpers.h"
 
@@ -70,6 +71,12 @@ void TestPresets::presetLoadsAndDraws()
         QVERIFY(!layer.name.isEmpty());
         QVERIFY(layer.data.divisionCount[0] >= 1 || layer.data.arcAngleLength[0] != 0);
     }
+
+    // Well within what a gauge may take to draw.
+    QList<gaugeData> drawn;
+    for (const gaugeLayer &layer : layers)
+        drawn.append(layer.data);
+    QCOMPARE(gaugePainter::tooCostly(drawn), QString());
 
     // Every layer draws something beyond the centre dot, inside the drawing bounds.
     RenderArea area;

@@ -193,6 +193,9 @@ private slots:
     void fuzzedOptions();
     void unreadableGauge_data();
     void unreadableGauge();
+    void readsFromAPipe();
+    void hostileFiles_data();
+    void hostileFiles();
     void unwritableOutput_data();
     void unwritableOutput();
 
@@ -210,6 +213,9 @@ private slots:
     void fileSizeLimitKeepsOlderFile();
     void progressOnStandardError_data();
     void progressOnStandardError();
+
+    void checkListsOverlappingLabels_data();
+    void checkListsOverlappingLabels();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -482,6 +488,11 @@ void tst_Render::usageError_data()
     QTest::newRow("unknown colour")
         << QStringList{"--background", "blackish", "-o", "x.png", gauge}
         << "Unknown colour \"blackish\"; use a colour name or #rrggbb.";
+    QTest::newRow("check with an output")
+        << QStringList{"--check", "-o", "x.png", gauge} << "--check writes no file; leave out --output.";
+    QTest::newRow("check at size 63")
+        << QStringList{"--check", "-s", "63", gauge}
+        << "The size must be a whole number from 64 to 4096, not \"63\".";
 }
 
 void tst_Render::usageError()
@@ -533,6 +544,7 @@ void tst_Render::unreadableGauge_data()
     QTest::newRow("broken document") << QByteArray("{\"format\": \"tollenbrix.gauge\",")
                                      << "Unable to load gauge";
     QTest::newRow("empty") << QByteArray() << "Unable to load gauge";
+    QTest::newRow("49 commas of words") << QByteArray("word, ").repeated(49) << "Unable to load gauge";
     // A gauge in every other respect, so only its size can refuse it.
     QByteArray oversized = gaugeFile::write({{QStringLiteral("Big"), gaugeData()}});
     oversized.append(gaugeFile::maxFileSize + 1 - oversized.size(), ' ');
@@ -568,6 +580,60 @@ void tst_Render::unreadableGauge()
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("tollenbrix-render: %1 %2: %3\n").arg(windowTitle, gauge, reason));
     QVERIFY(!QFile::exists(output));
+}
+
+// Unlike the window's Load, the command reads a gauge from a pipe, as a build
+// pipeline hands it over.
+void tst_Render::readsFromAPipe()
+{
+    const QByteArray gauge = gaugeFile::write({{QStringLiteral("Piped"), gaugeData()}});
+    QProcess process;
+    process.start(renderProgram, {"-f", "csv", "-o", "-", "/dev/stdin"});
+    QVERIFY(process.waitForStarted());
+    QCOMPARE(process.write(gauge), gauge.size());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), gaugeExport::keyframesCsv({{"Piped", gaugeData()}}));
+}
+
+void tst_Render::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    for (const HostileFile &file : testHelpers::hostileFiles())
+        QTest::newRow(file.name) << file.bytes << file.refusal;
+}
+
+// Whatever a file makes the drawing cost, the command refuses it at once with the
+// reason, or draws it at the largest size; a drawing holds no markup from the file.
+void tst_Render::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const QString gauge = path("hostile.gauge");
+    QVERIFY(writeFile(gauge, bytes));
+    const QString output = path("hostile.svg");
+    const QString png = path("hostile.png");
+    const Finished run = runRender({"-s", "4096", "-o", refusal.isEmpty() ? output : png, gauge});
+    QVERIFY(run.ran);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        const QString said = QString::fromUtf8(run.err);
+        const QString opening = "tollenbrix-render: Unable to load gauge " + gauge + ": " + refusal;
+        QVERIFY2(said.startsWith(opening), qPrintable(said));
+        QVERIFY(!QFile::exists(png));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QList<gaugeLayer> layers;
+    QVERIFY(gaugeFile::read(bytes, &layers));
+    QList<gaugeData> drawn;
+    for (const gaugeLayer &layer : layers)
+        drawn.append(layer.data);
+    const QString problem = fuzzChecks::svgMarkupProblem(readAll(output), drawn);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_Render::unwritableOutput_data()
@@ -903,4 +969,50 @@ void tst_Render::progressOnStandardError()
 }
 
 QTEST_MAIN(tst_Render)
+// --check writes no file: a line per pair of labels that print over each other, and
+// exit status 4 when there is any.
+void tst_Render::checkListsOverlappingLabels_data()
+{
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<QStringList>("size");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    gaugeLayer dial{QStringLiteral("Dial"), gaugeData()};
+    gaugeLayer crowded{QStringLiteral("Crowded"), gaugeData()};
+    crowded.data.arcAngleLength[0] = 0.0;
+    crowded.data.angleLength = 12.0;
+    crowded.data.startAngle = 180.0;
+    crowded.data.divisionCount[0] = 2;
+    crowded.data.tickStart = 10.0;
+    crowded.data.tickFont = QFont(QStringLiteral("Sans Serif"), 14);
+    QVERIFY(writeFile(path("crowded.gauge"), gaugeFile::write({dial, crowded})));
+    QVERIFY(writeFile(path("clear.gauge"), gaugeFile::write({dial})));
+    QTest::newRow("crowded") << "crowded.gauge" << QStringList() << 4
+                             << QByteArray("Crowded: \"10\" at 180 degrees overlaps Crowded: \"11\" at 186 degrees\n"
+                                           "Crowded: \"11\" at 186 degrees overlaps Crowded: \"12\" at 192 degrees\n");
+    // At a larger size the same dial keeps its labels apart no better: they scale alike.
+    QTest::newRow("crowded at 2048") << "crowded.gauge" << QStringList{"-s", "2048"} << 4
+                                     << QByteArray("Crowded: \"10\" at 180 degrees overlaps Crowded: \"11\" at 186 degrees\n"
+                                                   "Crowded: \"11\" at 186 degrees overlaps Crowded: \"12\" at 192 degrees\n");
+    QTest::newRow("none") << "clear.gauge" << QStringList{"--size", "256"} << 0 << QByteArray();
+    QTest::newRow("unreadable") << "missing.gauge" << QStringList() << 2 << QByteArray();
+}
+
+void tst_Render::checkListsOverlappingLabels()
+{
+    QFETCH(QString, gauge);
+    QFETCH(QStringList, size);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Finished run = runRender(QStringList{"--check"} + size + QStringList{path(gauge)});
+    QVERIFY(run.ran);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err.isEmpty(), exitCode != 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 #include "tst_render.moc"

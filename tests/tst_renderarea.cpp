@@ -4,6 +4,7 @@
 #include "testhelpers.h"
 
 #include <QSvgGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -272,7 +273,11 @@ private slots:
     void hostileRecords();
     void fuzzedLayers_data();
     void fuzzedLayers();
+    void labelAlphaBelowEightBits_data();
+    void labelAlphaBelowEightBits();
     void formMaximumIsNotBounded();
+    void drawingBudget_data();
+    void drawingBudget();
     void heavyGaugeIsPaintedOffThread();
     void sameMarksPenByPen_data();
     void sameMarksPenByPen();
@@ -1836,6 +1841,113 @@ void TestRenderArea::fuzzedLayers()
     RenderArea area;
     const QString problem = fuzzChecks::painterProblem(area, bytes);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The faintest label colours a gauge file can give (8-bit alpha) blend over the centre
+// mark as any other does. Colours of 16-bit alpha below 1/255, which only code can
+// make, once cleared the mark under a label in the fuzzer's hands; no file or colour
+// dialog gives them, so the fuzzer no longer makes them either.
+void TestRenderArea::labelAlphaBelowEightBits_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("alpha 1 of 255, from a file's #01ffffff") << QColor::fromString("#01ffffff");
+    QTest::newRow("alpha 1 of 255, black") << QColor::fromString("#01000000");
+    QTest::newRow("transparent") << QColor(Qt::transparent);
+}
+
+void TestRenderArea::labelAlphaBelowEightBits()
+{
+    QFETCH(QColor, color);
+    gaugeData d;
+    d.tickRadius = 0.0;
+    d.tickColor = color;
+    d.tickFont.setPointSize(200);
+    d.tickStart = 8;
+    d.divisionCount[0] = 1;
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    gaugePainter::paint(painter, {d}, 64);
+    painter.end();
+    QVERIFY(qAlpha(image.pixel(32, 32)) != 0);
+}
+
+void TestRenderArea::drawingBudget_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<QString>("costliest");  // empty: within the budget
+
+    const gaugeData formMaximum = with([](gaugeData &d) {
+        d.divisionCount[0] = 100;
+        d.divisionCount[1] = 100;
+        d.divisionCount[2] = 100;
+        d.angleLength = 360.0;
+        d.tickDecimalPlaces = 6;
+    });
+    QTest::newRow("the form's most ticks") << QList<gaugeData>{formMaximum} << QString();
+    QTest::newRow("the heavy dial") << heavyDial() << QString();
+    QTest::newRow("a thousand default layers") << QList<gaugeData>(1000, gaugeData()) << QString();
+    QTest::newRow("wide ticks far beyond the picture")
+        << QList<gaugeData>{with([](gaugeData &d) {
+               d.divisionCount[0] = 10000;
+               d.divisionWidth[0] = 1000.0;
+               d.divisionInnerRadius[0] = 0.0;
+               d.divisionOuterRadius[0] = 16.0;
+               d.tickEnabled = false;
+           })}
+        << QStringLiteral("layer 1 takes most, %1 s for its 10001 ticks");
+    QTest::newRow("ten thousand labels of a large font")
+        << QList<gaugeData>{gaugeData(), with([](gaugeData &d) {
+               d.divisionCount[0] = 10000;
+               d.tickFont.setPointSize(60);
+           })}
+        << QStringLiteral("layer 2 takes most, %1 s for its 10001 labels");
+    QTest::newRow("a thousand layers of the widest arcs")
+        << QList<gaugeData>(1000, with([](gaugeData &d) {
+               for (int a = 0; a < 4; ++a) {
+                   d.arcAngleLength[a] = 360.0;
+                   d.arcWidth[a] = 1000.0;
+               }
+               d.divisionCount[0] = 0;
+           }))
+        << QStringLiteral("layer 1 takes most, %1 s for its 4 arcs");
+    // Cheap to draw, yet too many marks for a drawing to hold.
+    QTest::newRow("two million ticks of no length")
+        << QList<gaugeData>(2, with([](gaugeData &d) {
+               d.divisionCount[0] = 100;
+               d.divisionCount[1] = 100;
+               d.divisionCount[2] = 100;
+               for (int level = 0; level < 3; ++level)
+                   d.divisionInnerRadius[level] = d.divisionOuterRadius[level] = 0.5;
+               d.tickEnabled = false;
+           }))
+        << QStringLiteral("it has 2000002 ticks and labels, more than the 1500000 a drawing may "
+                          "hold; layer 1 has the most, 1000001");
+}
+
+// Every gauge the form can make with its most ticks, and the busiest dials of the
+// tests, lie within what a gauge may take to draw; beyond it the reason names the
+// time, the layer that takes most and what in it costs.
+void TestRenderArea::drawingBudget()
+{
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(QString, costliest);
+    const QString refusal = gaugePainter::tooCostly(layers);
+    if (costliest.isEmpty()) {
+        QCOMPARE(refusal, QString());
+        return;
+    }
+    if (!costliest.contains(QLatin1String("%1"))) {
+        QCOMPARE(refusal, costliest);
+        return;
+    }
+    const QRegularExpression reason(
+        QStringLiteral("^drawing it at 4096 pixels would take about ([0-9.]+) s, more than the 7 s "
+                       "a gauge may take; ")
+        + QRegularExpression::escape(costliest).replace(QStringLiteral("\\%1"), QStringLiteral("[0-9.]+"))
+        + QLatin1Char('$'));
+    QVERIFY2(reason.match(refusal).hasMatch(), qPrintable(refusal));
+    QVERIFY(reason.match(refusal).captured(1).toDouble() > 7.0);
 }
 
 void TestRenderArea::formMaximumIsNotBounded()

@@ -1,4 +1,5 @@
 #include "heavydial.h"
+#include "gaugepainter.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 #include "window.h"
@@ -660,6 +661,10 @@ void TestWindowExport::csvQuoting_data()
     QTest::newRow("carriage return") << "two\rlines" << QByteArray("\"two\rlines\"");
     QTest::newRow("non-ASCII, UTF-8") << QString::fromUtf8("Öltemperatur °C")
                                       << QString::fromUtf8("Öltemperatur °C").toUtf8();
+    // A spreadsheet would run these as formulas.
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x.invalid\",\"a\")"
+                             << QByteArray("\"'=HYPERLINK(\"\"http://x.invalid\"\",\"\"a\"\")\"");
+    QTest::newRow("at sign") << "@SUM(A1:A9)" << QByteArray("\"'@SUM(A1:A9)\"");
 }
 
 void TestWindowExport::csvQuoting()
@@ -818,10 +823,14 @@ void TestWindowExport::longExportShowsProgressAndCancels()
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QList<gaugeData> layers = heavyDial();
-    for (gaugeData &layer : layers)
-        layer.divisionCount[0] *= 50;
-    window.findChild<RenderArea *>()->layers = layers;
+    // The form's maximum: a million hairline ticks, seconds of work at 4096 pixels on any
+    // machine, yet within what a gauge may cost.
+    gaugeData maximum;
+    for (int level = 0; level < 3; ++level)
+        maximum.divisionCount[level] = 100;
+    maximum.tickEnabled = false;
+    QVERIFY(gaugePainter::tooCostly({maximum}).isEmpty());
+    window.findChild<RenderArea *>()->layers = {maximum};
     namedChild<QSpinBox>(&window, "pngSizeSpinBox")->setValue(4096);
 
     QString title;

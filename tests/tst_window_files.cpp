@@ -1,5 +1,6 @@
 // The window's gauge file commands: saving the gauge or one layer, loading a file
 // as new layers or over the current one, and the presets list.
+#include "gaugepainter.h"
 #include "renderarea.h"
 #include "testhelpers.h"
 #include "window.h"
@@ -11,10 +12,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace testHelpers;
 
@@ -88,6 +92,10 @@ private slots:
     void loadCancelledChangesNothing();
     void loadFailures_data();
     void loadFailures();
+    void loadOnlyPlainFiles_data();
+    void loadOnlyPlainFiles();
+    void layerLimits();
+    void tooCostlyGauge();
 
     void presetsListed();
     void presetsWithoutFolder();
@@ -455,6 +463,128 @@ void tst_WindowFiles::loadFailures()
     QCOMPARE(warning.text, "broken.gauge could not be read.\n\n" + reason);
     QCOMPARE(layerNames(), QStringList{"Layer 1"});
     QVERIFY(preview()->layers.at(0).isDefault());
+}
+
+void tst_WindowFiles::loadOnlyPlainFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "fifo" << "It is a named pipe, not a file.";
+    QTest::newRow("device") << "/dev/zero" << "It is a device, not a file.";
+    QTest::newRow("socket") << "socket" << "It is a socket, not a file.";
+}
+
+// A named pipe, which no one writes to, would hold the window up for good, and a
+// device may never end: Load refuses them at once and changes nothing.
+void tst_WindowFiles::loadOnlyPlainFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QString path = kind;
+    QLocalServer server;
+    if (kind == QLatin1String("fifo")) {
+        path = temp->filePath("pipe.gauge");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("socket")) {
+        path = temp->filePath("socket.gauge");
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(server.listen(path));
+    }
+    MessageSeen message;
+    answerNextMessageBox(&message, "OK");
+    loadThroughDialog(path);
+
+    QVERIFY(message.shown);
+    QCOMPARE(message.title, QStringLiteral("Unable to open file"));
+    QCOMPARE(message.text, reason);
+    QCOMPARE(layerNames(), QStringList{"Layer 1"});
+    QVERIFY(preview()->layers.at(0).isDefault());
+}
+
+// The window never makes a gauge that its own file could not hold: no layer beyond
+// the most a file may have, by Add Layer or by Load, and no longer name.
+void tst_WindowFiles::layerLimits()
+{
+    QList<gaugeLayer> many;
+    for (int i = 0; i < gaugeFile::maxLayers; ++i)
+        many.append(namedLayer(QStringLiteral("L%1").arg(i), i));
+    const QString path = temp->filePath("many.gauge");
+    writeFile(path, gaugeFile::write(many));
+    loadThroughDialog(path);
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+
+    MessageSeen refusal;
+    answerNextMessageBox(&refusal, "OK");
+    control<QPushButton>("AddLayerButton")->click();
+    QVERIFY(refusal.shown);
+    QCOMPARE(refusal.title, QStringLiteral("Add Layer"));
+    QCOMPARE(refusal.text, QStringLiteral("A gauge may have at most 1000 layers."));
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+
+    makeCurrentLayerModified();
+    const QString two = temp->filePath("two.gauge");
+    writeFile(two, gaugeFile::write({namedLayer("A", 1), namedLayer("B", 2)}));
+    MessageSeen question;
+    MessageSeen tooMany;
+    onNextModal([&question, &tooMany](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        question = readMessageBox(box);
+        // The refusal comes once the question is answered.
+        answerNextMessageBox(&tooMany, "OK");
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QLatin1String("Add As New Layers"))
+                button->click();
+        }
+    }, 10000, [](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+    loadThroughDialog(two);
+    QVERIFY(question.shown);
+    QVERIFY(tooMany.shown);
+    QCOMPARE(tooMany.title, QStringLiteral("Load Gauge"));
+    QCOMPARE(tooMany.text, QStringLiteral("With the loaded layers the gauge would have 1002 "
+                                          "layers; a gauge may have at most 1000."));
+    QCOMPARE(layerList()->count(), gaugeFile::maxLayers);
+    QCOMPARE(preview()->layers.size(), gaugeFile::maxLayers);
+
+    QListWidgetItem *item = layerList()->item(3);
+    item->setText(QString(gaugeFile::maxNameLength + 50, QLatin1Char('n')));
+    QCOMPARE(item->text(), QString(gaugeFile::maxNameLength, QLatin1Char('n')));
+}
+
+// A gauge too costly to draw loads, so that nothing in it is lost, but the preview
+// shows why it draws nothing in place of the picture, and the exports that draw it
+// refuse with the same reason before asking for a file.
+void tst_WindowFiles::tooCostlyGauge()
+{
+    const HostileFile costly = testHelpers::hostileFiles().first();
+    const QString path = temp->filePath("costly.gauge");
+    writeFile(path, costly.bytes);
+    loadThroughDialog(path);
+    QCOMPARE(preview()->layers.size(), 1);
+    const QString refusal = preview()->drawingRefusal();
+    QVERIFY(gaugePainter::tooCostlyText(refusal).startsWith(costly.refusal));
+
+    const QImage shown = preview()->grab().toImage();
+    QVERIFY(!shown.isNull());
+
+    for (const char *button : {"savePNGButton", "saveSVGButton"}) {
+        MessageSeen seen;
+        answerNextMessageBox(&seen, "OK");
+        control<QPushButton>(button)->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.title, QString(QLatin1String(button) == QLatin1String("savePNGButton")
+                                         ? "Save PNG" : "Save SVG"));
+        QVERIFY2(seen.text.startsWith("The gauge is too costly to draw (drawing it at 4096 pixels"),
+                 qPrintable(seen.text));
+        QVERIFY(seen.text.endsWith(").") && seen.text.contains("layer 1 takes most"));
+    }
+    QCOMPARE(QDir(temp->path()).entryList(QDir::Files), QStringList{"costly.gauge"});
+
+    // Edited in the form, whose ranges lie far within the budget, it draws again.
+    control<QDoubleSpinBox>("gaugeDivisions1WidthSpinBox")->setValue(0.0);
+    control<QDoubleSpinBox>("gaugeDivisions2WidthSpinBox")->setValue(0.0);
+    QCOMPARE(preview()->drawingRefusal(), QString());
 }
 
 void tst_WindowFiles::presetsListed()

@@ -1143,6 +1143,25 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     </message>
 </context>
 <context>
+    <name>labelOverlaps</name>
+    <message>
+        <source>&quot;%1&quot; and &quot;%2&quot; on %3</source>
+        <translation>„%1“ und „%2“ auf %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; on %2 and &quot;%3&quot; on %4</source>
+        <translation>„%1“ auf %2 und „%3“ auf %4</translation>
+    </message>
+    <message>
+        <source>%n labels overlap: %1</source>
+        <translation>%n Beschriftungen überdecken sich: %1</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; at %3 degrees overlaps %4: &quot;%5&quot; at %6 degrees</source>
+        <translation>%1: „%2“ bei %3 Grad überdeckt %4: „%5“ bei %6 Grad</translation>
+    </message>
+</context>
+<context>
     <name>renderCommand</name>
     <message>
         <source>Writes the PNG, SVG or keyframe CSV of a gauge file, as the window&apos;s exports do.</source>
@@ -1186,7 +1205,7 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     </message>
     <message>
         <source>The size must be a whole number from %1 to %2, not &quot;%3&quot;.</source>
-        <translation>Die Größe muss eine ganze Zahl von %1 bis %2 sein, nicht „%3“.</translation>
+        <translation type="vanished">Die Größe muss eine ganze Zahl von %1 bis %2 sein, nicht „%3“.</translation>
     </message>
     <message>
         <source>Unknown format &quot;%1&quot;; use png, svg or csv.</source>
@@ -1231,6 +1250,14 @@ Mit Ihrer nächsten Änderung versucht es Tollenbrix erneut.</translation>
     <message>
         <source>Unknown colour &quot;%1&quot;; use a colour name or #rrggbb.</source>
         <translation>Unbekannte Farbe „%1“; einen Farbnamen oder #rrggbb angeben.</translation>
+    </message>
+    <message>
+        <source>Write no file: list every pair of labels that print over each other at the size, and exit with 4 when there is any.</source>
+        <translation>Keine Datei schreiben: jedes Paar von Beschriftungen auflisten, die sich bei der Größe überdecken, und mit 4 enden, wenn es eines gibt.</translation>
+    </message>
+    <message>
+        <source>--check writes no file; leave out --output.</source>
+        <translation>--check schreibt keine Datei; --output weglassen.</translation>
     </message>
 </context>
 <context>
