@@ -774,6 +774,70 @@ int main(int argc, char *argv[])
                 QThread::idealThreadCount());
     QTemporaryDir dir;
 
+    // First, while this process is small: a child's peak memory counts the copy of
+    // this process it starts as.
+    if (wanted("process")) {
+        header("tollenbrix-render of heavy at 4096 px, the whole process, against resvg on the same cores");
+        std::printf("  medians of %d runs; resvg is timed inside node (parse, render, encode, write); "
+                    "limits: 1.0x on 1 core, 0.6x on 2, 0.35x on 8 or more; peak memory 160 MB\n",
+                    std::max(3, rounds));
+        const QString render = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("../tollenbrix-render"));
+        const QString gauge = dir.filePath(QStringLiteral("heavy.gauge"));
+        {
+            QList<gaugeLayer> layers;
+            for (const gaugeData &d : heavyDial())
+                layers.append({QStringLiteral("Layer %1").arg(layers.size() + 1), d});
+            QFile file(gauge);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(gaugeFile::write(layers));
+        }
+        const QString svg = dir.filePath(QStringLiteral("process.svg"));
+        exportSvg(heavyDial(), 4096, svg);
+        const QString ours = dir.filePath(QStringLiteral("process.png"));
+        const int r = std::max(3, rounds);
+        for (const auto &cores : coreSets()) {
+            const ProcessRun run = runProcess(r, cores.second, render,
+                                              {QStringLiteral("-s"), QStringLiteral("4096"),
+                                               QStringLiteral("-o"), ours, gauge});
+            Timing resvg{-1.0, -1.0};
+            if (!parser.value(resvgOption).isEmpty()) {
+                // node pinned to the same cores, timing itself.
+                QProcess node;
+                node.start(QStringLiteral("taskset"),
+                           {QStringLiteral("-c"), cores.second, QStringLiteral("node"),
+                            parser.value(scriptOption), parser.value(resvgOption), svg,
+                            dir.filePath(QStringLiteral("process-resvg.png")), QString::number(r)});
+                std::vector<double> ms;
+                if (node.waitForFinished(600000) && node.exitCode() == 0)
+                    for (const QByteArray &l : node.readAllStandardOutput().split('\n'))
+                        if (!l.trimmed().isEmpty())
+                            ms.push_back(l.trimmed().toDouble());
+                resvg = fromList(ms);
+            }
+            if (run.wallMs < 0.0) {
+                std::printf("  %-10s tollenbrix-render failed\n", qPrintable(cores.first));
+                continue;
+            }
+            std::printf("  %-10s wall %8.1f ms  CPU %8.1f ms  peak %6.1f MB   resvg %8.1f ms  %6.2fx\n",
+                        qPrintable(cores.first), run.wallMs, run.cpuMs, run.peakMb,
+                        resvg.median, resvg.median > 0.0 ? run.wallMs / resvg.median : 0.0);
+            std::fflush(stdout);
+        }
+        const ProcessRun rsvg = runProcess(r, QString(), QStringLiteral("rsvg-convert"),
+                                           {QStringLiteral("-w"), QStringLiteral("4096"),
+                                            QStringLiteral("-h"), QStringLiteral("4096"),
+                                            QStringLiteral("-o"),
+                                            dir.filePath(QStringLiteral("process-rsvg.png")), svg});
+        if (rsvg.wallMs >= 0.0)
+            std::printf("  rsvg-convert, all cores: wall %.1f ms  CPU %.1f ms  peak %.1f MB\n",
+                        rsvg.wallMs, rsvg.cpuMs, rsvg.peakMb);
+        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes\n",
+                    QFileInfo(ours).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-resvg.png"))).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-rsvg.png"))).size());
+    }
+
     if (wanted("preview")) {
         header("Preview paint at 512 px (floor: bare QPainter loop, one pen per level)");
         std::printf("  CPU time of the painting thread; ours and the floor paint in turns, "
@@ -857,68 +921,6 @@ int main(int argc, char *argv[])
              timeRsvgConvert(rounds, svg, 4096, dir.filePath(QStringLiteral("rsvg.png"))));
         std::printf("  file size: ours %lld bytes\n",
                     QFileInfo(dir.filePath(QStringLiteral("ours.png"))).size());
-    }
-
-    if (wanted("process")) {
-        header("tollenbrix-render of heavy at 4096 px, the whole process, against resvg on the same cores");
-        std::printf("  medians of %d runs; resvg is timed inside node (parse, render, encode, write); "
-                    "limits: 1.0x on 1 core, 0.6x on 2, 0.35x on 8 or more; peak memory 160 MB\n",
-                    std::max(3, rounds));
-        const QString render = QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("../tollenbrix-render"));
-        const QString gauge = dir.filePath(QStringLiteral("heavy.gauge"));
-        {
-            QList<gaugeLayer> layers;
-            for (const gaugeData &d : heavyDial())
-                layers.append({QStringLiteral("Layer %1").arg(layers.size() + 1), d});
-            QFile file(gauge);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(gaugeFile::write(layers));
-        }
-        const QString svg = dir.filePath(QStringLiteral("process.svg"));
-        exportSvg(heavyDial(), 4096, svg);
-        const QString ours = dir.filePath(QStringLiteral("process.png"));
-        const int r = std::max(3, rounds);
-        for (const auto &cores : coreSets()) {
-            const ProcessRun run = runProcess(r, cores.second, render,
-                                              {QStringLiteral("-s"), QStringLiteral("4096"),
-                                               QStringLiteral("-o"), ours, gauge});
-            Timing resvg{-1.0, -1.0};
-            if (!parser.value(resvgOption).isEmpty()) {
-                // node pinned to the same cores, timing itself.
-                QProcess node;
-                node.start(QStringLiteral("taskset"),
-                           {QStringLiteral("-c"), cores.second, QStringLiteral("node"),
-                            parser.value(scriptOption), parser.value(resvgOption), svg,
-                            dir.filePath(QStringLiteral("process-resvg.png")), QString::number(r)});
-                std::vector<double> ms;
-                if (node.waitForFinished(600000) && node.exitCode() == 0)
-                    for (const QByteArray &l : node.readAllStandardOutput().split('\n'))
-                        if (!l.trimmed().isEmpty())
-                            ms.push_back(l.trimmed().toDouble());
-                resvg = fromList(ms);
-            }
-            if (run.wallMs < 0.0) {
-                std::printf("  %-10s tollenbrix-render failed\n", qPrintable(cores.first));
-                continue;
-            }
-            std::printf("  %-10s wall %8.1f ms  CPU %8.1f ms  peak %6.1f MB   resvg %8.1f ms  %6.2fx\n",
-                        qPrintable(cores.first), run.wallMs, run.cpuMs, run.peakMb,
-                        resvg.median, resvg.median > 0.0 ? run.wallMs / resvg.median : 0.0);
-            std::fflush(stdout);
-        }
-        const ProcessRun rsvg = runProcess(r, QString(), QStringLiteral("rsvg-convert"),
-                                           {QStringLiteral("-w"), QStringLiteral("4096"),
-                                            QStringLiteral("-h"), QStringLiteral("4096"),
-                                            QStringLiteral("-o"),
-                                            dir.filePath(QStringLiteral("process-rsvg.png")), svg});
-        if (rsvg.wallMs >= 0.0)
-            std::printf("  rsvg-convert, all cores: wall %.1f ms  CPU %.1f ms  peak %.1f MB\n",
-                        rsvg.wallMs, rsvg.cpuMs, rsvg.peakMb);
-        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes\n",
-                    QFileInfo(ours).size(),
-                    QFileInfo(dir.filePath(QStringLiteral("process-resvg.png"))).size(),
-                    QFileInfo(dir.filePath(QStringLiteral("process-rsvg.png"))).size());
     }
 
     if (wanted("scaling")) {
