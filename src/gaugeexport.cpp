@@ -314,37 +314,57 @@ public:
 
     const uchar *filter(const uchar *row, const uchar *above)
     {
+        // Ties keep the earlier filter.
+        const quint64 sums[5] = {apply<0>(row, above), apply<1>(row, above), apply<2>(row, above),
+                                 apply<3>(row, above), apply<4>(row, above)};
         size_t best = 0;
-        quint64 bestSum = ~quint64(0);
-        for (int type = 0; type < 5; ++type) {
-            uchar *out = candidates[type].data();
-            out[0] = uchar(type);
-            quint64 sum = 0;
-            for (size_t i = 0; i < length; ++i) {
-                const int a = i >= 4 ? row[i - 4] : 0;
-                const int b = above[i];
-                const int c = i >= 4 ? above[i - 4] : 0;
-                int predicted = 0;
-                switch (type) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = paeth(a, b, c); break;
-                default: break;
-                }
-                const uchar v = uchar(row[i] - predicted);
-                out[i + 1] = v;
-                sum += v < 128 ? v : 256 - v;
-            }
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = size_t(type);
-            }
+        for (size_t type = 1; type < 5; ++type) {
+            if (sums[type] < sums[best])
+                best = type;
         }
         return candidates[best].data();
     }
 
 private:
+    // One filter over the row, into its candidate; the sum of its bytes read as signed.
+    // The first pixel has no left neighbour, so the rest runs without a test per byte.
+    template <int type>
+    quint64 apply(const uchar *row, const uchar *above)
+    {
+        uchar *out = candidates[type].data();
+        out[0] = uchar(type);
+        ++out;
+        quint64 sum = 0;
+        const size_t first = std::min<size_t>(4, length);
+        for (size_t i = 0; i < first; ++i) {
+            const uchar v = uchar(row[i] - predict<type>(0, above[i], 0));
+            out[i] = v;
+            sum += v < 128 ? v : 256 - v;
+        }
+        for (size_t i = first; i < length; ++i) {
+            const uchar v = uchar(row[i] - predict<type>(row[i - 4], above[i], above[i - 4]));
+            out[i] = v;
+            sum += v < 128 ? v : 256 - v;
+        }
+        return sum;
+    }
+
+    // a is the byte to the left, b the one above, c the one above the left.
+    template <int type>
+    static int predict(int a, int b, int c)
+    {
+        if constexpr (type == 1)
+            return a;
+        else if constexpr (type == 2)
+            return b;
+        else if constexpr (type == 3)
+            return (a + b) / 2;
+        else if constexpr (type == 4)
+            return paeth(a, b, c);
+        else
+            return 0;
+    }
+
     static int paeth(int a, int b, int c)
     {
         const int p = a + b - c;
