@@ -4,9 +4,13 @@
 
 #include "gaugedata.h"
 #include "gaugeexport.h"
+#include "gaugepainter.h"
 #include "heavydial.h"
 #include "labeloverlaps.h"
+#include "offthreadgaugepainter.h"
 #include "renderarea.h"
+#include "startup.h"
+#include "translations.h"
 #include "window.h"
 
 #include <QAbstractSpinBox>
@@ -14,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -21,6 +26,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -29,11 +35,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -502,6 +514,224 @@ Responsiveness stepSpinBox(int steps, int interval)
     return result;
 }
 
+// ---- Whole processes on a set of cores ----------------------------------------------
+
+struct ProcessRun
+{
+    double wallMs = -1.0;
+    double cpuMs = 0.0;
+    double peakMb = 0.0;  // the most resident memory the process held
+};
+
+// Runs program with arguments under `taskset -c cpus` (all cores when cpus is empty),
+// rounds times; the medians of wall time, CPU time and peak memory.
+ProcessRun runProcess(int rounds, const QString &cpus, const QString &program,
+                      const QStringList &arguments)
+{
+    std::vector<double> wall, cpu, peak;
+    for (int r = 0; r < rounds; ++r) {
+        QList<QByteArray> words;
+        if (!cpus.isEmpty())
+            words << "taskset" << "-c" << cpus.toLocal8Bit();
+        words << program.toLocal8Bit();
+        for (const QString &a : arguments)
+            words << a.toLocal8Bit();
+        std::vector<char *> argv;
+        for (QByteArray &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0)
+            return {};
+        wall.push_back(clock.nsecsElapsed() / 1.0e6);
+        cpu.push_back(usage.ru_utime.tv_sec * 1.0e3 + usage.ru_utime.tv_usec / 1.0e3
+                      + usage.ru_stime.tv_sec * 1.0e3 + usage.ru_stime.tv_usec / 1.0e3);
+        peak.push_back(usage.ru_maxrss / 1024.0);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(peak.begin(), peak.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2], peak[peak.size() / 2]};
+}
+
+// The cores this process may run on, as taskset writes them: the first, the first
+// two, and all.
+QList<QPair<QString, QString>> coreSets()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QList<int> cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cores << c;
+    }
+    QList<QPair<QString, QString>> sets;
+    if (cores.isEmpty())
+        return sets;
+    sets.append({QStringLiteral("1 core"), QString::number(cores.at(0))});
+    if (cores.size() > 2)
+        sets.append({QStringLiteral("2 cores"),
+                     QStringLiteral("%1,%2").arg(cores.at(0)).arg(cores.at(1))});
+    QStringList all;
+    for (int c : cores)
+        all << QString::number(c);
+    sets.append({QStringLiteral("%1 cores").arg(cores.size()), all.join(QLatin1Char(','))});
+    return sets;
+}
+
+// ---- Off-thread pictures ------------------------------------------------------------
+
+// From a request to its finished picture, for a gauge changed a little each time as an
+// edit changes it; beside it the same picture painted whole by one painter on one thread.
+Paired timePicture(int rounds, const QList<gaugeData> &layers, qreal ratio)
+{
+    OffThreadGaugePainter painter;
+    auto changed = [&layers](int r) {
+        QList<gaugeData> edited = layers;
+        edited[0].startAngle += 0.5 * (r + 1);
+        return edited;
+    };
+    auto request = [&](const QList<gaugeData> &edited) {
+        QEventLoop loop;
+        QObject::connect(&painter, &OffThreadGaugePainter::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        painter.request(edited, 512, ratio);
+        loop.exec();
+        return clock.nsecsElapsed() / 1.0e6;
+    };
+    auto whole = [&](const QList<gaugeData> &edited) {
+        QElapsedTimer clock;
+        clock.start();
+        QImage picture(qRound(512 * ratio), qRound(512 * ratio), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        gaugePainter::paint(p, edited, 512);
+        p.end();
+        return clock.nsecsElapsed() / 1.0e6;
+    };
+    request(changed(-1));  // the pool's threads are up
+    std::vector<double> ours, floor, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        const QList<gaugeData> edited = changed(r);
+        const double o = request(edited);
+        const double f = whole(edited);
+        ours.push_back(o);
+        floor.push_back(f);
+        ratios.push_back(o / f);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {fromList(ours), fromList(floor), ratios[ratios.size() / 2]};
+}
+
+void linePicture(const QString &figure, const Paired &paired)
+{
+    const QByteArray f = figure.toUtf8();
+    std::printf("  %-34s %10.2f %10.2f   %-22s %10.2f %10.2f %7.3fx\n", f.constData(),
+                paired.ours.min, paired.ours.median, "one painter, whole", paired.floor.min,
+                paired.floor.median, paired.ratio);
+    std::fflush(stdout);
+}
+
+// ---- Start-up ----------------------------------------------------------------------
+
+// The child process of the start-up figure: starts as the program's main does (or as
+// an empty window of the given size) and prints "painted" once the window's first
+// paint is done, then how long each step took, in ms from the child's start.
+int startupChild(int argc, char *argv[], const QString &kind, QSize size)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    const double appMs = clock.nsecsElapsed() / 1.0e6;
+    double builtMs = 0.0, shownMs = 0.0;
+    std::unique_ptr<QWidget> shown;
+    if (kind == QLatin1String("window")) {
+        translations::install(app);
+        startup::nameApplication();
+        QGuiApplication::setDesktopFileName(QStringLiteral(TOLLENBRIX_APP_ID));
+        auto *window = new Window;
+        shown.reset(window);
+        builtMs = clock.nsecsElapsed() / 1.0e6;
+        startup::openMainWindow(*window);
+    } else {
+        shown = std::make_unique<QWidget>();
+        shown->resize(size);
+        builtMs = clock.nsecsElapsed() / 1.0e6;
+        shown->show();
+    }
+    shownMs = clock.nsecsElapsed() / 1.0e6;
+    // The first paint of the top-level widget paints the whole tree; what follows it
+    // in the same turn of the loop puts it on the screen.
+    struct FirstPaint : QObject
+    {
+        std::function<void()> done;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && done) {
+                QTimer::singleShot(0, done);
+                done = nullptr;
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.done = [&] {
+        std::printf("painted app %.2f built %.2f shown %.2f painted %.2f\n", appMs, builtMs,
+                    shownMs, clock.nsecsElapsed() / 1.0e6);
+        std::fflush(stdout);
+        app.quit();
+    };
+    shown->installEventFilter(&firstPaint);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    app.exec();
+    // Quits at once: tearing down is no part of starting.
+    std::_Exit(0);
+}
+
+struct StartupRun
+{
+    double wallMs = -1.0;   // from starting the process to its first paint
+    QList<double> steps;    // inside the child: application, built, shown, painted
+};
+
+StartupRun runStartupChild(const QString &kind, QSize size, const QProcessEnvironment &env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--startup-child"), kind, QStringLiteral("--startup-size"),
+                 QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
+    StartupRun run;
+    while (child.waitForReadyRead(20000)) {
+        const QByteArray line = child.readLine();
+        if (line.startsWith("painted")) {
+            run.wallMs = clock.nsecsElapsed() / 1.0e6;
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            for (int i = 2; i < words.size(); i += 2)
+                run.steps.append(words.at(i).toDouble());
+            break;
+        }
+    }
+    child.waitForFinished(20000);
+    return run;
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 void header(const char *title)
@@ -539,6 +769,16 @@ void line(const QString &figure, const Paired &paired)
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i + 3 < argc; ++i) {
+        if (qstrcmp(argv[i], "--startup-child") == 0) {
+            const QList<QByteArray> size = QByteArray(argv[i + 3]).split('x');
+            return startupChild(1, argv, QString::fromLatin1(argv[i + 1]),
+                                QSize(size.value(0).toInt(), size.value(1).toInt()));
+        }
+    }
+    // The window's start is timed on the display the bench runs on, when it has one.
+    const QByteArray startupPlatform = qEnvironmentVariableIsEmpty("DISPLAY")
+                                           ? QByteArray("offscreen") : QByteArray("xcb");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -555,7 +795,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The node script that times resvg."),
                                           QStringLiteral("file"));
     const QCommandLineOption onlyOption(QStringLiteral("only"),
-                                        QStringLiteral("Run only: preview, scales, export, scaling, window."),
+                                        QStringLiteral("Run only: preview, scales, export, process, scaling, picture, window, startup."),
                                         QStringLiteral("part"));
     parser.addOptions({roundsOption, resvgOption, scriptOption, onlyOption});
     parser.process(app);
@@ -566,6 +806,70 @@ int main(int argc, char *argv[])
     std::printf("Tollenbrix bench: %d rounds, %d threads available\n", rounds,
                 QThread::idealThreadCount());
     QTemporaryDir dir;
+
+    // First, while this process is small: a child's peak memory counts the copy of
+    // this process it starts as.
+    if (wanted("process")) {
+        header("tollenbrix-render of heavy at 4096 px, the whole process, against resvg on the same cores");
+        std::printf("  medians of %d runs; resvg is timed inside node (parse, render, encode, write); "
+                    "limits: 1.0x on 1 core, 0.6x on 2, 0.35x on 8 or more; peak memory 160 MB\n",
+                    std::max(3, rounds));
+        const QString render = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("../tollenbrix-render"));
+        const QString gauge = dir.filePath(QStringLiteral("heavy.gauge"));
+        {
+            QList<gaugeLayer> layers;
+            for (const gaugeData &d : heavyDial())
+                layers.append({QStringLiteral("Layer %1").arg(layers.size() + 1), d});
+            QFile file(gauge);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(gaugeFile::write(layers));
+        }
+        const QString svg = dir.filePath(QStringLiteral("process.svg"));
+        exportSvg(heavyDial(), 4096, svg);
+        const QString ours = dir.filePath(QStringLiteral("process.png"));
+        const int r = std::max(3, rounds);
+        for (const auto &cores : coreSets()) {
+            const ProcessRun run = runProcess(r, cores.second, render,
+                                              {QStringLiteral("-s"), QStringLiteral("4096"),
+                                               QStringLiteral("-o"), ours, gauge});
+            Timing resvg{-1.0, -1.0};
+            if (!parser.value(resvgOption).isEmpty()) {
+                // node pinned to the same cores, timing itself.
+                QProcess node;
+                node.start(QStringLiteral("taskset"),
+                           {QStringLiteral("-c"), cores.second, QStringLiteral("node"),
+                            parser.value(scriptOption), parser.value(resvgOption), svg,
+                            dir.filePath(QStringLiteral("process-resvg.png")), QString::number(r)});
+                std::vector<double> ms;
+                if (node.waitForFinished(600000) && node.exitCode() == 0)
+                    for (const QByteArray &l : node.readAllStandardOutput().split('\n'))
+                        if (!l.trimmed().isEmpty())
+                            ms.push_back(l.trimmed().toDouble());
+                resvg = fromList(ms);
+            }
+            if (run.wallMs < 0.0) {
+                std::printf("  %-10s tollenbrix-render failed\n", qPrintable(cores.first));
+                continue;
+            }
+            std::printf("  %-10s wall %8.1f ms  CPU %8.1f ms  peak %6.1f MB   resvg %8.1f ms  %6.2fx\n",
+                        qPrintable(cores.first), run.wallMs, run.cpuMs, run.peakMb,
+                        resvg.median, resvg.median > 0.0 ? run.wallMs / resvg.median : 0.0);
+            std::fflush(stdout);
+        }
+        const ProcessRun rsvg = runProcess(r, QString(), QStringLiteral("rsvg-convert"),
+                                           {QStringLiteral("-w"), QStringLiteral("4096"),
+                                            QStringLiteral("-h"), QStringLiteral("4096"),
+                                            QStringLiteral("-o"),
+                                            dir.filePath(QStringLiteral("process-rsvg.png")), svg});
+        if (rsvg.wallMs >= 0.0)
+            std::printf("  rsvg-convert, all cores: wall %.1f ms  CPU %.1f ms  peak %.1f MB\n",
+                        rsvg.wallMs, rsvg.cpuMs, rsvg.peakMb);
+        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes\n",
+                    QFileInfo(ours).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-resvg.png"))).size(),
+                    QFileInfo(dir.filePath(QStringLiteral("process-rsvg.png"))).size());
+    }
 
     if (wanted("preview")) {
         header("Preview paint at 512 px (floor: bare QPainter loop, one pen per level)");
@@ -700,12 +1004,75 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (wanted("picture")) {
+        header("Off-thread picture at the form's maximum (100 x 100 x 100 ticks), request to picture");
+        std::printf("  wall time; limit 150 ms on eight cores or more\n");
+        const int r = std::max(5, rounds) | 1;
+        linePicture(QStringLiteral("maximum, ratio 1"), timePicture(r, {maximumLayer()}, 1.0));
+        linePicture(QStringLiteral("maximum, ratio 2"), timePicture(r, {maximumLayer()}, 2.0));
+        linePicture(QStringLiteral("heavy, ratio 1"), timePicture(r * 3, heavyDial(), 1.0));
+    }
+
     if (wanted("window")) {
         header("Window at the form's maximum (100 x 100 x 100 ticks)");
         const Responsiveness r = stepSpinBox(50, 40);
         std::printf("  longest event-loop block while a spin box steps 50 times, every 40 ms: "
                     "%.1f ms (limit 50 ms)\n",
                     r.longestBlockMs);
+    }
+    if (wanted("startup")) {
+        header("Start-up to the first paint of the window, the process as a whole");
+        QSize size;
+        {
+            Window window;
+            window.ensurePolished();
+            size = window.size();
+        }
+        // In folders of its own, so that no presets, recovery copy or settings of the
+        // person running the bench are read.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(startupPlatform));
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = dir.filePath(QStringLiteral("startup-%1").arg(QLatin1String(name)));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+            env.insert(QLatin1String(name), folder);
+        }
+        const int starts = std::max(21, rounds * 3) | 1;
+        std::vector<double> window, empty, ratios;
+        std::vector<double> steps[4];
+        for (int r = 0; r < starts; ++r) {
+            // In turns, so that both meet the same state of the machine.
+            const StartupRun a = runStartupChild(QStringLiteral("window"), size, env);
+            const StartupRun b = runStartupChild(QStringLiteral("empty"), size, env);
+            if (a.wallMs < 0.0 || b.wallMs < 0.0)
+                continue;
+            window.push_back(a.wallMs);
+            empty.push_back(b.wallMs);
+            ratios.push_back(a.wallMs / b.wallMs);
+            for (int i = 0; i < 4 && i < a.steps.size(); ++i)
+                steps[i].push_back(a.steps.at(i) - (i > 0 ? a.steps.at(i - 1) : 0.0));
+        }
+        if (window.empty()) {
+            std::printf("  the window did not start (%s)\n", startupPlatform.constData());
+        } else {
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("  %s, %zu starts of each in turns; the ratio is the median of the "
+                        "starts' ratios (limit 1.30x)\n",
+                        startupPlatform.constData(), window.size());
+            line(QStringLiteral("window %1x%2").arg(size.width()).arg(size.height()),
+                 fromList(window), QStringLiteral("empty window"), fromList(empty));
+            std::printf("  median ratio %.2fx\n", ratios[ratios.size() / 2]);
+            const char *names[] = {"application object", "window built", "shown, recovery",
+                                   "to the first paint"};
+            for (int i = 0; i < 4; ++i) {
+                const Timing t = fromList(steps[i]);
+                std::printf("    inside the window's start: %-22s median %7.2f ms\n", names[i],
+                            t.median);
+            }
+        }
     }
     return 0;
 }

@@ -304,29 +304,6 @@ int pngBandCount(int size)
     return std::clamp(std::min(threads, size / minimumRows), 1, std::max(1, size));
 }
 
-// How many rows beyond a band the gauge must be drawn so that nothing that reaches
-// into the band is cut by its edge: the toolkit works out a line cut by the image
-// edge from the cut ends, which moves its pixels, and glyphs and the short pieces of
-// arcs are placed relative to the edge too. Drawn with such a margin, a band's
-// pixels are exactly those of the whole image.
-int bandMargin(const QList<gaugeData> &layers, int size)
-{
-    const double scale = size / 512.0;
-    const double bound = drawingBounds::maxRadius;
-    double reach = 16.0;
-    for (const gaugeData &d : layers) {
-        for (int level = 0; level < 3; ++level) {
-            const double length = std::abs(std::clamp(d.divisionOuterRadius[level], -bound, bound)
-                                           - std::clamp(d.divisionInnerRadius[level], -bound, bound));
-            if (std::isfinite(length))
-                reach = std::max(reach, 250.0 * length * scale + 4.0);
-        }
-        if (d.tickEnabled)
-            reach = std::max(reach, 100.0 * scale + 4.0);  // a label's box
-    }
-    return int(std::min(std::ceil(reach), double(size)));
-}
-
 // Filters one row (raw bytes, the row above it in above) the way libpng chooses by
 // default: every PNG filter is tried and the one whose output bytes, read as signed,
 // add up to the least is kept, since small differences compress best.
@@ -342,37 +319,57 @@ public:
 
     const uchar *filter(const uchar *row, const uchar *above)
     {
+        // Ties keep the earlier filter.
+        const quint64 sums[5] = {apply<0>(row, above), apply<1>(row, above), apply<2>(row, above),
+                                 apply<3>(row, above), apply<4>(row, above)};
         size_t best = 0;
-        quint64 bestSum = ~quint64(0);
-        for (int type = 0; type < 5; ++type) {
-            uchar *out = candidates[type].data();
-            out[0] = uchar(type);
-            quint64 sum = 0;
-            for (size_t i = 0; i < length; ++i) {
-                const int a = i >= 4 ? row[i - 4] : 0;
-                const int b = above[i];
-                const int c = i >= 4 ? above[i - 4] : 0;
-                int predicted = 0;
-                switch (type) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = paeth(a, b, c); break;
-                default: break;
-                }
-                const uchar v = uchar(row[i] - predicted);
-                out[i + 1] = v;
-                sum += v < 128 ? v : 256 - v;
-            }
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = size_t(type);
-            }
+        for (size_t type = 1; type < 5; ++type) {
+            if (sums[type] < sums[best])
+                best = type;
         }
         return candidates[best].data();
     }
 
 private:
+    // One filter over the row, into its candidate; the sum of its bytes read as signed.
+    // The first pixel has no left neighbour, so the rest runs without a test per byte.
+    template <int type>
+    quint64 apply(const uchar *row, const uchar *above)
+    {
+        uchar *out = candidates[type].data();
+        out[0] = uchar(type);
+        ++out;
+        quint64 sum = 0;
+        const size_t first = std::min<size_t>(4, length);
+        for (size_t i = 0; i < first; ++i) {
+            const uchar v = uchar(row[i] - predict<type>(0, above[i], 0));
+            out[i] = v;
+            sum += v < 128 ? v : 256 - v;
+        }
+        for (size_t i = first; i < length; ++i) {
+            const uchar v = uchar(row[i] - predict<type>(row[i - 4], above[i], above[i - 4]));
+            out[i] = v;
+            sum += v < 128 ? v : 256 - v;
+        }
+        return sum;
+    }
+
+    // a is the byte to the left, b the one above, c the one above the left.
+    template <int type>
+    static int predict(int a, int b, int c)
+    {
+        if constexpr (type == 1)
+            return a;
+        else if constexpr (type == 2)
+            return b;
+        else if constexpr (type == 3)
+            return (a + b) / 2;
+        else if constexpr (type == 4)
+            return paeth(a, b, c);
+        else
+            return 0;
+    }
+
     static int paeth(int a, int b, int c)
     {
         const int p = a + b - c;
@@ -759,8 +756,8 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // the whole image. Beyond it a margin that wide would cost more than the bands
     // save; a shorter one leaves at most a shade of difference where a mark crosses
     // from one band into the next.
-    const int margin = large ? std::min(bandMargin(layers, size), largeBandMargin)
-                             : bandMargin(layers, size);
+    const int margin = large ? std::min(gaugePainter::bandMargin(layers, size), largeBandMargin)
+                             : gaugePainter::bandMargin(layers, size);
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](PngBand &band) {
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
@@ -775,7 +772,9 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         if (!painter.begin(&canvas))
             return;
         painter.translate(0.0, -top);
-        gaugePainter::paint(painter, bandLayers, size, stopFlag(control));
+        // Ticks that reach none of the band's own rows are left out.
+        gaugePainter::paint(painter, bandLayers, size, stopFlag(control), gaugePainter::Labels::Text,
+                            QRect(0, band.top - top, size, band.bottom - band.top));
         painter.end();
         if (stopped(control))
             return;

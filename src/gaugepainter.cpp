@@ -665,6 +665,62 @@ private:
     double direction = none;
 };
 
+// The pixels of an image that a painter draws into, or those of them that are
+// needed, for leaving out the ticks that lie wholly beside them: they touch none of
+// those pixels, so these come out the same, and a band of a large picture drawn on
+// its own meets only its share of the ticks. Other devices get every line, as an SVG
+// file keeps all it is given.
+class Surface
+{
+public:
+    Surface(const QPainter &painter, const QPen &pen, const QRect &needed)
+    {
+        const QPaintDevice *device = painter.device();
+        const QPaintEngine *engine = painter.paintEngine();
+        if (!device || device->devType() != QInternal::Image || !engine
+            || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+            return;
+        transform = painter.deviceTransform();
+        if (transform.type() > QTransform::TxShear)
+            return;
+        const double scale = std::max(std::hypot(transform.m11(), transform.m12()),
+                                      std::hypot(transform.m21(), transform.m22()));
+        // Half the pen and its caps, and room for antialiasing and the toolkit's
+        // hairlines, which reach past their ends.
+        const double width = pen.isCosmetic() ? std::max(1.0, pen.widthF()) : pen.widthF() * scale;
+        const double reach = width / 2.0 + 4.0;
+        if (!std::isfinite(reach))
+            return;
+        // An image measures itself in its pixels, whatever its pixel ratio, as the
+        // device transform maps to them.
+        QRectF pixels(0.0, 0.0, device->width(), device->height());
+        if (needed.isValid())
+            pixels &= QRectF(needed);
+        left = pixels.left() - reach;
+        top = pixels.top() - reach;
+        right = pixels.right() + reach;
+        bottom = pixels.bottom() + reach;
+        active = true;
+    }
+
+    bool culls() const { return active; }
+
+    // True when the line touches no pixel of the surface.
+    bool missed(const QLineF &line) const
+    {
+        if (!active)
+            return false;
+        const QLineF d = transform.map(line);
+        return std::max(d.x1(), d.x2()) < left || std::min(d.x1(), d.x2()) > right
+            || std::max(d.y1(), d.y2()) < top || std::min(d.y1(), d.y2()) > bottom;
+    }
+
+private:
+    bool active = false;
+    QTransform transform;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
 // Draws the marks of a layer as forEachMark hands them over. In their own order, the
 // ticks go out in runs, consecutive ticks of one pen in one call, and each label
 // between them. Pen by pen, which marksGoPenByPen() allows only where the picture is
@@ -673,8 +729,9 @@ class LayerMarks
 {
 public:
     LayerMarks(QPainter &painter, const gaugeData &d, const TickLevels &levels, bool penByPen,
-               const std::atomic_bool *stop, gaugePainter::Labels form)
-        : painter(painter), levels(levels), labels(painter, d, form), penByPen(penByPen), stop(stop)
+               const std::atomic_bool *stop, gaugePainter::Labels form, const QRect &needed)
+        : painter(painter), levels(levels), labels(painter, d, form), penByPen(penByPen), stop(stop),
+          needed(needed)
     {
         if (penByPen && labels.turnsPainter())
             transforms.append(painter.worldTransform());
@@ -766,12 +823,27 @@ private:
         if (!transforms.isEmpty())
             painter.setWorldTransform(transforms.at(transform));
         const QLineF *lines = ticks[pen].constData();
+        const Surface surface(painter, levels.pens[pen], needed);
         if (levels.oneByOne[pen]) {
-            for (qsizetype i = from; i < to; ++i)
-                painter.drawLine(lines[i]);
-        } else {
-            painter.drawLines(lines + from, int(to - from));
+            for (qsizetype i = from; i < to; ++i) {
+                if (!surface.missed(lines[i]))
+                    painter.drawLine(lines[i]);
+            }
+            return;
         }
+        if (!surface.culls()) {
+            painter.drawLines(lines + from, int(to - from));
+            return;
+        }
+        // Still in one call: lines of one call that overlap are drawn as one outline,
+        // and the lines left out touch none of the pixels that count.
+        kept.clear();
+        for (qsizetype i = from; i < to; ++i) {
+            if (!surface.missed(lines[i]))
+                kept.append(lines[i]);
+        }
+        if (!kept.isEmpty())
+            painter.drawLines(kept.constData(), int(kept.size()));
     }
 
     struct Stretch
@@ -786,10 +858,12 @@ private:
     LabelPainter labels;
     const bool penByPen;
     const std::atomic_bool *stop;
+    const QRect needed;
     int runPen = -1;
     // On the heap: buffers this large on the stack made the speed of painting depend on
     // where the stack happened to begin.
     QList<QLineF> ticks[3];
+    QList<QLineF> kept;  // the lines of a batch that reach the surface
     QVarLengthArray<Stretch, 32> stretches[3];
     struct HeldLabel
     {
@@ -846,7 +920,7 @@ bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const 
 }
 
 void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop,
-               gaugePainter::Labels form)
+               gaugePainter::Labels form, const QRect &needed)
 {
     drawArcs(painter, d);
 
@@ -854,7 +928,8 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
     if (place.counts.primary < 1)
         return;
     const TickLevels levels(painter, d, place.counts);
-    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop, form);
+    LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop, form,
+                     needed);
     forEachMark(place, marks);
     marks.finish();
 }
@@ -1086,17 +1161,40 @@ QList<gaugeData> gaugePainter::withFontsOfTheirOwn(const QList<gaugeData> &layer
     return copy;
 }
 
+int gaugePainter::bandMargin(const QList<gaugeData> &layers, int size)
+{
+    const double scale = size / 512.0;
+    const double bound = drawingBounds::maxRadius;
+    double reach = 16.0;
+    for (const gaugeData &d : layers) {
+        for (int level = 0; level < 3; ++level) {
+            const double length = std::abs(std::clamp(d.divisionOuterRadius[level], -bound, bound)
+                                           - std::clamp(d.divisionInnerRadius[level], -bound, bound));
+            if (std::isfinite(length))
+                reach = std::max(reach, 250.0 * length * scale + 4.0);
+        }
+        if (d.tickEnabled)
+            reach = std::max(reach, 100.0 * scale + 4.0);  // a label's box
+    }
+    return int(std::min(std::ceil(reach), double(size)));
+}
+
+double gaugePainter::paintCost(const QList<gaugeData> &layers)
+{
+    double cost = 0.0;
+    for (const gaugeData &layer : layers) {
+        cost += layerPaintCost(layer);
+        if (!(cost <= std::numeric_limits<double>::max()))  // a record full of NaNs is heavy
+            return std::numeric_limits<double>::infinity();
+    }
+    return cost;
+}
+
 bool gaugePainter::paintsWithinFrame(const QList<gaugeData> &layers)
 {
     // Half a frame, so that slower machines and builds keep up too.
     constexpr double budgetMicroseconds = 8000.0;
-    double cost = 0.0;
-    for (const gaugeData &layer : layers) {
-        cost += layerPaintCost(layer);
-        if (!(cost <= budgetMicroseconds))  // a record full of NaNs counts as heavy
-            return false;
-    }
-    return true;
+    return paintCost(layers) <= budgetMicroseconds;
 }
 
 bool gaugePainter::drawsPenByPen(const QPainter &painter, const gaugeData &layer)
@@ -1136,7 +1234,7 @@ double gaugePainter::applyBias(double t, double bias, bool midpoint)
 }
 
 void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int size,
-                         const std::atomic_bool *stop, Labels form)
+                         const std::atomic_bool *stop, Labels form, const QRect &needed)
 {
     painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
@@ -1151,7 +1249,7 @@ void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int 
     for (const gaugeData &layer : layers) {
         if (stopped(stop))
             return;
-        drawLayer(painter, layer, stop, form);
+        drawLayer(painter, layer, stop, form, needed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QFont>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QTransform>
 
@@ -47,12 +48,25 @@ enum class Labels { Text, Outlines };
 
 // Draws all layers in order, scaled so that the 512-unit drawing space covers size
 // device units. Drawing ends early, leaving the picture unfinished, once *stop turns true.
+// With needed, a rectangle of the image's pixels, only those pixels are sure to be
+// right: marks that reach none of them may be left out.
 void paint(QPainter &painter, const QList<gaugeData> &layers, int size,
-           const std::atomic_bool *stop = nullptr, Labels form = Labels::Text);
+           const std::atomic_bool *stop = nullptr, Labels form = Labels::Text,
+           const QRect &needed = QRect());
 
 // A copy of the layers that another thread may draw: the toolkit keeps a cache of
 // its own inside every shared font, which threads drawing the same font race on.
 QList<gaugeData> withFontsOfTheirOwn(const QList<gaugeData> &layers);
+
+// How many rows beyond a band of a picture size pixels wide the gauge must be drawn
+// so that nothing that reaches into the band is cut by its edge: the toolkit works
+// out a line cut by the image edge from the cut ends, which moves its pixels, and
+// glyphs and the short pieces of arcs are placed relative to the edge too. Drawn
+// with such a margin, a band's pixels are those of the whole picture.
+int bandMargin(const QList<gaugeData> &layers, int size);
+
+// Rough time in microseconds that drawing the layers at 512 units takes.
+double paintCost(const QList<gaugeData> &layers);
 
 // The most a gauge may take to draw: at the largest export, 4096 pixels, on one core,
 // in microseconds. A gauge beyond it is refused before anything is drawn, so that a

@@ -3,7 +3,12 @@
 #include "gaugepainter.h"
 
 #include <QPainter>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 OffThreadGaugePainter::OffThreadGaugePainter(QObject *parent)
     : QObject(parent)
@@ -11,6 +16,8 @@ OffThreadGaugePainter::OffThreadGaugePainter(QObject *parent)
     // One picture at a time: a newer request stops the older one rather than
     // competing with it for the cores.
     pool.setMaxThreadCount(1);
+    // The picture's bands: its own thread draws one of them, these the others.
+    bandPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     connect(&watcher, &QFutureWatcher<QImage>::finished, this,
             &OffThreadGaugePainter::pictureDone);
 }
@@ -67,8 +74,8 @@ void OffThreadGaugePainter::start(const Job &job)
     running = job;
     stopRunning = std::make_shared<std::atomic_bool>(false);
     // The worker holds its own copies, so nothing it reads can change under it.
-    watcher.setFuture(QtConcurrent::run(&pool, [job, stop = stopRunning] {
-        return paintPicture(job, stop.get());
+    watcher.setFuture(QtConcurrent::run(&pool, [this, job, stop = stopRunning] {
+        return paintPicture(job, stop.get(), &bandPool);
     }));
 }
 
@@ -94,15 +101,82 @@ void OffThreadGaugePainter::pictureDone()
         emit finished(picture, done.layers);
 }
 
-QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_bool *stop)
+int OffThreadGaugePainter::bandCount(const Job &job, int pixels)
+{
+    // Each band draws the labels and arcs of the whole gauge and works out every
+    // tick, so a band is worth its thread only for a share of work well beyond that,
+    // and stays tall enough for its own rows to outweigh what every band repeats.
+    constexpr double bandMicroseconds = 3000.0;
+    constexpr int minimumRows = 32;
+    const double ratio = job.devicePixelRatio;
+    const double cost = gaugePainter::paintCost(job.layers) * std::max(1.0, ratio * ratio);
+    const double worthwhile = std::min(cost / bandMicroseconds, double(pixels / minimumRows));
+    return std::clamp(std::min(QThread::idealThreadCount(), int(worthwhile)), 1,
+                      std::max(1, pixels));
+}
+
+QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_bool *stop,
+                                           QThreadPool *bandPool)
 {
     const int pixels = qRound(job.size * job.devicePixelRatio);
     QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    // A turned label is placed through the band's offset and the pixel ratio; at any
+    // ratio but 1 that rounds its glyphs differently now and then, so such gauges
+    // keep to one band there.
+    const bool turnedLabels = std::any_of(job.layers.cbegin(), job.layers.cend(),
+                                          [](const gaugeData &d) { return d.tickEnabled && d.tickRotate; });
+    const int bands = turnedLabels && job.devicePixelRatio != 1.0 ? 1 : bandCount(job, pixels);
+    if (bands <= 1) {
+        picture.setDevicePixelRatio(job.devicePixelRatio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        gaugePainter::paint(painter, job.layers, job.size, stop);
+        painter.end();
+        return picture;
+    }
+    // Bands of rows side by side, one per core, each drawn with a margin of rows that
+    // is then dropped, so that its pixels are those of the whole picture.
+    const int margin = gaugePainter::bandMargin(job.layers, pixels);
+    const qreal ratio = job.devicePixelRatio;
+    auto paintBand = [&](int band, const QList<gaugeData> &layers) {
+        const int top = int(qint64(pixels) * band / bands);
+        const int bottom = int(qint64(pixels) * (band + 1) / bands);
+        // The canvas has the picture's pixel ratio, so that text is made for the same
+        // device; it starts on a row that lies a whole number of units down, so that
+        // the text, which the toolkit places in units, lands where it lands in the
+        // whole picture.
+        int canvasTop = std::max(0, top - margin);
+        while (canvasTop > 0 && std::floor(canvasTop / ratio) * ratio != canvasTop)
+            --canvasTop;
+        const int canvasBottom = std::min(pixels, bottom + margin);
+        QImage canvas(pixels, canvasBottom - canvasTop, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
+            return;
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(0.0, -(canvasTop / ratio));
+        gaugePainter::paint(painter, layers, job.size, stop, gaugePainter::Labels::Text,
+                            QRect(0, top - canvasTop, pixels, bottom - top));
+        painter.end();
+        // Each band writes only its own rows of the picture.
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(picture.scanLine(y), canvas.constScanLine(y - canvasTop),
+                        size_t(pixels) * 4);
+    };
+    QList<QFuture<void>> others;
+    for (int band = 1; band < bands; ++band) {
+        // Every thread draws with fonts of its own (see withFontsOfTheirOwn).
+        others.append(QtConcurrent::run(bandPool, paintBand, band,
+                                        gaugePainter::withFontsOfTheirOwn(job.layers)));
+    }
+    paintBand(0, job.layers);
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
     picture.setDevicePixelRatio(job.devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    gaugePainter::paint(painter, job.layers, job.size, stop);
-    painter.end();
     return picture;
 }

@@ -19,6 +19,7 @@
 // and requests that arrive meanwhile fold into the last one. Once the last finished
 // picture is older than a quarter second, the one in progress is finished before
 // the newest starts, so that the pictures keep coming while edits keep coming.
+// A picture is drawn in bands of rows across the cores, one band per core.
 class OffThreadGaugePainter : public QObject
 {
     Q_OBJECT
@@ -49,10 +50,13 @@ private:
 
     void start(const Job &job);
     void pictureDone();
-    static QImage paintPicture(const Job &job, const std::atomic_bool *stop);
+    static int bandCount(const Job &job, int pixels);
+    static QImage paintPicture(const Job &job, const std::atomic_bool *stop,
+                               QThreadPool *bandPool);
 
     static constexpr qint64 longestWaitMs = 250;
 
+    QThreadPool bandPool;
     QThreadPool pool;
     QFutureWatcher<QImage> watcher;
     std::optional<Job> running;

@@ -1,6 +1,7 @@
 #include "window.h"
 #include "colorbuttontext.h"
 #include "exportjob.h"
+#include "firstpaint.h"
 #include "gaugedocument.h"
 #include "gaugeexport.h"
 #include "gaugefiledrop.h"
@@ -101,9 +102,10 @@ QColor buttonColor(const QWidget *button)
 Window::Window(QWidget *parent)
     : QWidget(parent)
 {
+    // Before the form exists: set later, the change is announced to every control.
+    setWindowIcon(programIcon());
     setupUi(this);
     auto *screenFit = new ScreenFit(this);
-    setWindowIcon(programIcon());
     // The layer's value scale, at the end of the angle row: it sits in the room of the
     // row's spacer, so that no control of the form moves for it.
     scaleButton = new QPushButton(tr("Scale..."));
@@ -282,8 +284,9 @@ Window::Window(QWidget *parent)
     networkManager = new QNetworkAccessManager(this);
     updateCheck = new UpdateCheck(networkManager, this);
     connect(updateCheck, &UpdateCheck::answered, this, &Window::onUpdateCheckFinished);
+    // The network's first request sets up much of it, which the window need not wait for.
     if (TOLLENBRIX_UPDATE_CHECK_AT_START)
-        checkForUpdates();
+        afterFirstPaint(this, [this] { checkForUpdates(); });
 
     exportJob = new ExportJob(this);
     recoveryCopy.onWritten(this, [this](bool kept, const QString &reason) {

@@ -1,5 +1,6 @@
 #include "offthreadgaugepainter.h"
 #include "gaugepainter.h"
+#include "heavydial.h"
 #include "testhelpers.h"
 
 #include <QtTest>
@@ -35,6 +36,38 @@ QImage directPicture(const QList<gaugeData> &layers, int size = 512)
     return image;
 }
 
+// As the window paints a gauge that fits in a frame: one painter on the whole picture.
+QImage directPicture(const QList<gaugeData> &layers, int size, qreal devicePixelRatio)
+{
+    const int pixels = qRound(size * devicePixelRatio);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    gaugePainter::paint(painter, layers, size);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The most the form can set: 100 by 100 by 100 ticks with their labels.
+gaugeData formMaximum()
+{
+    gaugeData d;
+    for (int level = 0; level < 3; ++level) {
+        d.divisionCount[level] = 100;
+        d.divisionWidth[level] = 1.0;
+    }
+    return d;
+}
+
+QList<gaugeData> uprightLabels(QList<gaugeData> layers)
+{
+    for (gaugeData &d : layers)
+        d.tickRotate = false;
+    return layers;
+}
+
 } // namespace
 
 class TestOffThreadGaugePainter : public QObject
@@ -45,6 +78,8 @@ private slots:
     void testGaugeIsHeavy();
     void pictureEqualsDirectPaint();
     void pictureFollowsPixelRatio();
+    void bandedPictureEqualsDirectPaint_data();
+    void bandedPictureEqualsDirectPaint();
     void newestRequestWins();
     void sameRequestDoesNotRestart();
     void picturesKeepComingUnderEndlessRequests();
@@ -86,6 +121,39 @@ void TestOffThreadGaugePainter::pictureFollowsPixelRatio()
     QCOMPARE(picture.devicePixelRatio(), 2.0);
     QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32).pixel(512, 512),
              directPicture({gaugeData()}, 1024).pixel(512, 512));
+}
+
+void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("form maximum") << QList<gaugeData>{formMaximum()} << qreal(1.0);
+    QTest::addRow("form maximum at ratio 2") << QList<gaugeData>{formMaximum()} << qreal(2.0);
+    QTest::addRow("turned labels") << heavyDial() << qreal(1.0);
+    // Turned labels at other ratios keep to one band.
+    QTest::addRow("turned labels at ratio 2") << heavyDial() << qreal(2.0);
+    QTest::addRow("turned labels at ratio 1.5") << heavyDial() << qreal(1.5);
+    QTest::addRow("upright labels at ratio 2") << uprightLabels(heavyDial()) << qreal(2.0);
+    QTest::addRow("upright labels at ratio 1.25") << uprightLabels(heavyDial()) << qreal(1.25);
+}
+
+void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint()
+{
+    // The picture is drawn in bands of rows across the cores; each band's pixels
+    // must be exactly those of one painter on the whole picture.
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(qreal, ratio);
+    OffThreadGaugePainter painter;
+    QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
+    painter.request(layers, 512, ratio);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
+    const QImage picture = finished.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    const QImage direct = directPicture(layers, 512, ratio);
+    qint64 differing = 0;
+    const int largest = largestChannelDifference(picture, direct, &differing);
+    QVERIFY2(largest == 0, qPrintable(QStringLiteral("%1 apart, %2 values differ")
+                                          .arg(largest).arg(differing)));
 }
 
 void TestOffThreadGaugePainter::newestRequestWins()
