@@ -440,14 +440,16 @@ double labelReach(const QPainter &painter, const TickPlacement &place, int tickC
     if (device && metrics.fontDpi() != device->logicalDpiY())
         metrics = QFontMetricsF(font, device);
     double advance = 0.0, overhang = 0.0, inkTop = 0.0, inkBottom = 0.0;
-    for (const QChar ch : QStringLiteral("0123456789.-infa")) {
+    auto measure = [&](QChar ch) {
         const QRectF ink = metrics.boundingRect(ch);
         const double width = metrics.horizontalAdvance(ch);
         advance = std::max(advance, width);
         overhang = std::max({overhang, -ink.left(), ink.right() - width});
         inkTop = std::min(inkTop, ink.top());
         inkBottom = std::max(inkBottom, ink.bottom());
-    }
+    };
+    for (const QChar ch : QStringLiteral("0123456789.-infa"))
+        measure(ch);
     const double em = metrics.ascent() + metrics.descent();
     // The line is centred in the label's box; its baseline lies this far below the centre.
     const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
@@ -482,12 +484,7 @@ double labelReach(const QPainter &painter, const TickPlacement &place, int tickC
                 if (measured.contains(ch))
                     continue;
                 measured.append(ch);
-                const QRectF ink = metrics.boundingRect(ch);
-                const double width = metrics.horizontalAdvance(ch);
-                advance = std::max(advance, width);
-                overhang = std::max({overhang, -ink.left(), ink.right() - width});
-                inkTop = std::min(inkTop, ink.top());
-                inkBottom = std::max(inkBottom, ink.bottom());
+                measure(ch);
             }
         }
         halfWidth = std::max(wholeHalfWidth, longestText * (advance / 2.0 + 0.05 * em) + overhang);
@@ -1082,6 +1079,13 @@ gaugePainter::LayerCost gaugePainter::layerCost(const gaugeData &d)
 QString gaugePainter::tooCostlyText(const QString &reason)
 {
     return tr("the gauge is too costly to draw (%1)").arg(reason);
+}
+
+QString gaugePainter::tooCostlySentence(const QString &reason)
+{
+    QString sentence = tooCostlyText(reason) + QLatin1Char('.');
+    sentence[0] = sentence.at(0).toUpper();
+    return sentence;
 }
 
 QString gaugePainter::tooCostly(const QList<gaugeData> &layers)

@@ -95,6 +95,8 @@ LayerCost layerCost(const gaugeData &layer);
 QString tooCostly(const QList<gaugeData> &layers);
 // "the gauge is too costly to draw (reason)", as a refusal reads everywhere.
 QString tooCostlyText(const QString &reason);
+// The same as a sentence of its own, for a message box or the preview.
+QString tooCostlySentence(const QString &reason);
 
 // True when the layers can be drawn at 512 units well within one frame. Heavier
 // gauges are drawn off the GUI thread, so that no edit freezes the window.

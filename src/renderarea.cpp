@@ -193,10 +193,9 @@ void RenderArea::paintEvent(QPaintEvent *)
         offThreadPainter->cancel();
         picture = QImage();
         directLayers.clear();
-        QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
-        text[0] = text.at(0).toUpper();
         painter.setPen(Qt::white);
-        painter.drawText(QRect(48, 48, 416, 416), Qt::AlignCenter | Qt::TextWordWrap, text);
+        painter.drawText(QRect(48, 48, 416, 416), Qt::AlignCenter | Qt::TextWordWrap,
+                         gaugePainter::tooCostlySentence(refusal));
         return;
     }
     const int checkSize = qRound(512 * devicePixelRatioF());

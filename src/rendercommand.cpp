@@ -89,16 +89,23 @@ private:
     int printed = -1;
 };
 
+// The layers' settings without their names, as the painter takes them.
+QList<gaugeData> recordsOf(const QList<gaugeLayer> &layers)
+{
+    QList<gaugeData> records;
+    records.reserve(layers.size());
+    for (const gaugeLayer &layer : layers)
+        records.append(layer.data);
+    return records;
+}
+
 // Writes the export into a device as it is made.
 bool writeExport(QIODevice &device, const renderCommand::Request &request,
                  const QList<gaugeLayer> &layers, gaugeExport::Control *control, QString *error)
 {
     if (request.format == renderCommand::Format::Csv)
         return gaugeExport::writeKeyframesCsv(device, layers, error, control);
-    QList<gaugeData> drawn;
-    drawn.reserve(layers.size());
-    for (const gaugeLayer &layer : layers)
-        drawn.append(layer.data);
+    const QList<gaugeData> drawn = recordsOf(layers);
     const gaugePainter::Labels labels =
         request.outlineText ? gaugePainter::Labels::Outlines : gaugePainter::Labels::Text;
     if (request.format == renderCommand::Format::Svg)
@@ -138,10 +145,6 @@ bool writeOutput(const renderCommand::Request &request, const QList<gaugeLayer> 
     *error = output.errorString();
     return false;
 }
-
-} // namespace
-
-namespace {
 
 bool checkedSize(const QString &text, renderCommand::Request *request)
 {
@@ -325,13 +328,10 @@ namespace {
 
 renderCommand::Status checkLabels(const QList<gaugeLayer> &layers, int size, QString *report)
 {
-    QList<gaugeData> records;
     QStringList names;
-    for (const gaugeLayer &layer : layers) {
-        records.append(layer.data);
+    for (const gaugeLayer &layer : layers)
         names.append(layer.name);
-    }
-    const labelOverlaps::Check check = labelOverlaps::find(records, size);
+    const labelOverlaps::Check check = labelOverlaps::find(recordsOf(layers), size);
     QString lines;
     for (const labelOverlaps::Pair &pair : check.pairs)
         lines += labelOverlaps::describe(pair, names) + QLatin1Char('\n');
@@ -360,10 +360,7 @@ renderCommand::Status renderCommand::render(const Request &request, QString *err
     if (request.check)
         return checkLabels(layers, request.size, report);
     if (request.format != Format::Csv) {
-        QList<gaugeData> drawn;
-        for (const gaugeLayer &layer : std::as_const(layers))
-            drawn.append(layer.data);
-        const QString refusal = gaugePainter::tooCostly(drawn);
+        const QString refusal = gaugePainter::tooCostly(recordsOf(layers));
         if (!refusal.isEmpty()) {
             *error = tr("Unable to load gauge %1: %2")
                          .arg(request.gaugePath, gaugePainter::tooCostlyText(refusal));

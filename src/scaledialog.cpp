@@ -275,11 +275,7 @@ void ScaleDialog::addPoint()
 
 void ScaleDialog::removePoint()
 {
-    if (pointsTable->rowCount() > 0) {
-        pointsTable->removeRow(pointsTable->currentRow() >= 0 ? pointsTable->currentRow()
-                                                              : pointsTable->rowCount() - 1);
-        edited();
-    }
+    removeRow(pointsTable);
 }
 
 void ScaleDialog::addMajor()
@@ -299,11 +295,16 @@ void ScaleDialog::addMajor()
 
 void ScaleDialog::removeMajor()
 {
-    if (majorsTable->rowCount() > 0) {
-        majorsTable->removeRow(majorsTable->currentRow() >= 0 ? majorsTable->currentRow()
-                                                              : majorsTable->rowCount() - 1);
-        edited();
-    }
+    removeRow(majorsTable);
+}
+
+// The current row, or the last when none is current.
+void ScaleDialog::removeRow(QTableWidget *table)
+{
+    if (table->rowCount() == 0)
+        return;
+    table->removeRow(table->currentRow() >= 0 ? table->currentRow() : table->rowCount() - 1);
+    edited();
 }
 
 // Every change is checked against the scale's rules; a scale that keeps them is

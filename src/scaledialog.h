@@ -57,6 +57,7 @@ private:
     valueScale shownScale() const;
     QList<std::optional<QString>> shownLabels() const;
     void setRowVisible(QWidget *field, bool visible);
+    void removeRow(QTableWidget *table);
 
     const int primaryCount;
     const double tickStart;

@@ -77,9 +77,7 @@ bool refusedAsTooCostly(QWidget *parent, const RenderArea *preview, const QStrin
     const QString refusal = preview->drawingRefusal();
     if (refusal.isEmpty())
         return false;
-    QString text = gaugePainter::tooCostlyText(refusal) + QLatin1Char('.');
-    text[0] = text.at(0).toUpper();
-    QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+    QMessageBox::warning(parent, caption, gaugePainter::tooCostlySentence(refusal), QMessageBox::Ok);
     return true;
 }
 

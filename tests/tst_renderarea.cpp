@@ -52,6 +52,23 @@ QImage referenceLabel(const gaugeData &d, double angle, const QString &text, int
     return image;
 }
 
+// One label "47" (no symmetry) at gauge angle angle, on a full circle with a single
+// tick kept short.
+gaugeData singleLabel(double angle, bool rotate, bool readable = false)
+{
+    return with([&](gaugeData &d) {
+        d.startAngle = angle;
+        d.angleLength = 360.0;
+        d.divisionCount[0] = 1;
+        d.divisionInnerRadius[0] = 0.97;
+        d.arcAngleLength[0] = 0.0;
+        d.tickStart = 47.0;
+        d.tickFont = QFont(QStringLiteral("Sans Serif"), 24);
+        d.tickRotate = rotate;
+        d.tickReadable = readable;
+    });
+}
+
 // A square of the given half side (device pixels) around a point.
 QRect around(QPointF p, int half)
 {
@@ -1279,21 +1296,8 @@ void TestRenderArea::rotatedLabels()
 {
     QFETCH(double, angle);
 
-    // One label "47" (no symmetry) on a full circle with a single tick kept short.
-    auto single = [&](bool rotate) {
-        return with([&](gaugeData &d) {
-            d.startAngle = angle;
-            d.angleLength = 360.0;
-            d.divisionCount[0] = 1;
-            d.divisionInnerRadius[0] = 0.97;
-            d.arcAngleLength[0] = 0.0;
-            d.tickStart = 47.0;
-            d.tickFont = QFont(QStringLiteral("Sans Serif"), 24);
-            d.tickRotate = rotate;
-        });
-    };
-    const QImage upright = render({single(false)});
-    const QImage rotated = render({single(true)});
+    const QImage upright = render({singleLabel(angle, false)});
+    const QImage rotated = render({singleLabel(angle, true)});
 
     const QPointF c = gaugePoint(angle, 0.74);
     const QRect area = around(c, 44);
@@ -1342,22 +1346,9 @@ void TestRenderArea::readableLabels()
     QFETCH(double, angle);
     QFETCH(bool, likeUpright);
 
-    auto single = [&](bool rotate, bool readable) {
-        return with([&](gaugeData &d) {
-            d.startAngle = angle;
-            d.angleLength = 360.0;
-            d.divisionCount[0] = 1;
-            d.divisionInnerRadius[0] = 0.97;
-            d.arcAngleLength[0] = 0.0;
-            d.tickStart = 47.0;
-            d.tickFont = QFont(QStringLiteral("Sans Serif"), 24);
-            d.tickRotate = rotate;
-            d.tickReadable = readable;
-        });
-    };
-    const QImage readable = render({single(true, true)});
-    const QImage turned = render({single(true, false)});
-    const QImage upright = render({single(false, false)});
+    const QImage readable = render({singleLabel(angle, true, true)});
+    const QImage turned = render({singleLabel(angle, true, false)});
+    const QImage upright = render({singleLabel(angle, false, false)});
     const QRect area = around(gaugePoint(angle, 0.74), 44);
     const qint64 ink = alphaSum(upright, area);
     QVERIFY(ink > 255 * 100);
