@@ -1,6 +1,7 @@
 #include "gaugeexport.h"
 #include "gaugepainter.h"
 #include "outputfile.h"
+#include "pngencoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,13 +26,7 @@
 #include <cmath>
 #include <vector>
 
-#include <zlib.h>
-
 namespace {
-
-// A quick deflate level: the filtered rows of a gauge are mostly zeros, which every
-// level packs well, so the files stay within a quarter or so of the slowest level's.
-constexpr int pngCompressionLevel = 3;
 
 QString tr(const char *text)
 {
@@ -289,223 +284,37 @@ struct PngBand
     int bottom = 0;
     bool last = false;
     bool painted = false;
-    bool compressed = false;
-    QByteArray deflated;   // a piece of the image's zlib stream, raw deflate
-    uLong adler = 1;       // Adler-32 of this band's filtered rows
-    uLong filteredLength = 0;
 };
 
-// One band per core: each band draws the whole gauge, clipped to its rows and
-// margins, so more bands than cores only add work.
-int pngBandCount(int size)
-{
-    const int threads = std::max(1, QThread::idealThreadCount());
-    const int minimumRows = 64;
-    return std::clamp(std::min(threads, size / minimumRows), 1, std::max(1, size));
-}
-
-// Filters one row (raw bytes, the row above it in above) the way libpng chooses by
-// default: every PNG filter is tried and the one whose output bytes, read as signed,
-// add up to the least is kept, since small differences compress best.
-class RowFilter
-{
-public:
-    explicit RowFilter(int width)
-        : length(size_t(width) * 4)
-    {
-        for (std::vector<uchar> &candidate : candidates)
-            candidate.resize(length + 1);
-    }
-
-    const uchar *filter(const uchar *row, const uchar *above)
-    {
-        // Ties keep the earlier filter.
-        const quint64 sums[5] = {apply<0>(row, above), apply<1>(row, above), apply<2>(row, above),
-                                 apply<3>(row, above), apply<4>(row, above)};
-        size_t best = 0;
-        for (size_t type = 1; type < 5; ++type) {
-            if (sums[type] < sums[best])
-                best = type;
-        }
-        return candidates[best].data();
-    }
-
-private:
-    // One filter over the row, into its candidate; the sum of its bytes read as signed.
-    // The first pixel has no left neighbour, so the rest runs without a test per byte.
-    template <int type>
-    quint64 apply(const uchar *row, const uchar *above)
-    {
-        uchar *out = candidates[type].data();
-        out[0] = uchar(type);
-        ++out;
-        quint64 sum = 0;
-        const size_t first = std::min<size_t>(4, length);
-        for (size_t i = 0; i < first; ++i) {
-            const uchar v = uchar(row[i] - predict<type>(0, above[i], 0));
-            out[i] = v;
-            sum += v < 128 ? v : 256 - v;
-        }
-        for (size_t i = first; i < length; ++i) {
-            const uchar v = uchar(row[i] - predict<type>(row[i - 4], above[i], above[i - 4]));
-            out[i] = v;
-            sum += v < 128 ? v : 256 - v;
-        }
-        return sum;
-    }
-
-    // a is the byte to the left, b the one above, c the one above the left.
-    template <int type>
-    static int predict(int a, int b, int c)
-    {
-        if constexpr (type == 1)
-            return a;
-        else if constexpr (type == 2)
-            return b;
-        else if constexpr (type == 3)
-            return (a + b) / 2;
-        else if constexpr (type == 4)
-            return paeth(a, b, c);
-        else
-            return 0;
-    }
-
-    static int paeth(int a, int b, int c)
-    {
-        const int p = a + b - c;
-        const int pa = std::abs(p - a);
-        const int pb = std::abs(p - b);
-        const int pc = std::abs(p - c);
-        if (pa <= pb && pa <= pc)
-            return a;
-        return pb <= pc ? b : c;
-    }
-
-    size_t length;
-    std::vector<uchar> candidates[5];
-};
-
-// rows are the band's own rows; above, when the band is not the first, the image
-// row just over them, which the filters of the band's first row look at.
-void compressBand(const QImage &rows, const QImage &above, PngBand &band)
-{
-    // The toolkit's own conversion, so the colours are exactly those it would write.
-    const QImage rgba = rows.convertToFormat(QImage::Format_RGBA8888);
-    const QImage rgbaAbove = above.isNull() ? QImage() : above.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        return;
-    const int width = rgba.width();
-    const size_t rowLength = 1 + size_t(width) * 4;
-    const std::vector<uchar> zeros(rowLength);
-    std::vector<uchar> filtered(rowLength * size_t(rgba.height()));
-    RowFilter filter(width);
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar *up = y > 0 ? rgba.constScanLine(y - 1)
-                                : (rgbaAbove.isNull() ? zeros.data() : rgbaAbove.constScanLine(0));
-        std::copy_n(filter.filter(rgba.constScanLine(y), up), rowLength,
-                    filtered.data() + size_t(y) * rowLength);
-    }
-    band.filteredLength = uLong(filtered.size());
-    band.adler = adler32(1L, filtered.data(), uInt(filtered.size()));
-
-    z_stream stream{};
-    // A raw stream: the zlib header and check are written once, around all bands.
-    if (deflateInit2(&stream, pngCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    band.deflated.resize(qsizetype(deflateBound(&stream, uLong(filtered.size()))) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = uInt(filtered.size());
-    stream.next_out = reinterpret_cast<Bytef *>(band.deflated.data());
-    stream.avail_out = uInt(band.deflated.size());
-    // Every band but the last ends on a byte boundary without closing the stream, so
-    // the next band's deflate data can follow it directly.
-    const int status = deflate(&stream, band.last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = band.last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0;
-    band.deflated.resize(qsizetype(stream.total_out));
-    band.deflated.squeeze();
-    deflateEnd(&stream);
-    band.compressed = ok;
-}
-
-void appendBigEndian(QByteArray &bytes, quint32 value)
-{
-    const char b[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    bytes.append(b, 4);
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    QByteArray bytes;
-    appendBigEndian(bytes, value);
-    return bytes;
-}
-
-QByteArray chunk(const char *type, const QByteArray &data)
-{
-    QByteArray png = bigEndian(quint32(data.size()));
-    const qsizetype start = png.size();
-    png.append(type, 4);
-    png.append(data);
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(png.constData() + start),
-                            uInt(png.size() - start));
-    appendBigEndian(png, quint32(crc));
-    return png;
-}
-
-// An 8-bit RGBA PNG: signature, header, the joined bands as one image data chunk, end.
-// Each band's piece goes out as soon as the chunk's length is known, and is dropped.
-bool writeJoinedPng(ExportSink &out, int size, std::vector<PngBand> &bands, quint32 pixelsPerMetre)
-{
-    const QByteArray zlibHeader("\x78\x9c", 2);  // deflate, 32 KiB window, check bits
-    quint64 streamLength = zlibHeader.size() + 4;
-    uLong adler = 1;
-    for (const PngBand &band : bands) {
-        if (!band.painted || !band.compressed)
-            return false;
-        streamLength += quint64(band.deflated.size());
-        adler = adler32_combine(adler, band.adler, z_off_t(band.filteredLength));
-    }
-    if (streamLength > 0x7fffffffu)  // the most one chunk holds
-        return false;
-
-    QByteArray header;
-    appendBigEndian(header, quint32(size));
-    appendBigEndian(header, quint32(size));
-    header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-
-    if (!out.writeWhole(QByteArray("\x89PNG\r\n\x1a\n", 8)) || !out.writeWhole(chunk("IHDR", header)))
-        return false;
-    if (pixelsPerMetre > 0) {
-        QByteArray resolution;
-        appendBigEndian(resolution, pixelsPerMetre);
-        appendBigEndian(resolution, pixelsPerMetre);
-        resolution.append('\x01');  // the unit is the metre
-        if (!out.writeWhole(chunk("pHYs", resolution)))
-            return false;
-    }
-    const QByteArray start = "IDAT" + zlibHeader;
-    uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(start.constData()), uInt(start.size()));
-    if (!out.writeWhole(bigEndian(quint32(streamLength))) || !out.writeWhole(start))
-        return false;
-    for (PngBand &band : bands) {
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(band.deflated.constData()),
-                    uInt(band.deflated.size()));
-        if (!out.writeWhole(band.deflated))
-            return false;
-        band.deflated = QByteArray();
-    }
-    const QByteArray check = bigEndian(quint32(adler));
-    crc = crc32(crc, reinterpret_cast<const Bytef *>(check.constData()), uInt(check.size()));
-    return out.writeWhole(check) && out.writeWhole(bigEndian(quint32(crc)))
-           && out.writeWhole(chunk("IEND", QByteArray()));
-}
+// The most the canvases of the bands being drawn may hold at once: an image of the
+// window's largest size fits whole, so a machine with one core draws it in one piece.
+constexpr qint64 pngCanvasBudget = qint64(96) << 20;
 
 // Images larger than the window's largest go out in bands of this many rows, a few
 // at a time, so that memory stays a small part of the whole image's.
 constexpr int largeImage = 4096;
 constexpr int largeBandRows = 256;
 constexpr int largeBandMargin = 128;
-constexpr int largeBandsAtOnce = 4;
+
+// Up to the window's largest, one band per core, as long as the bands' canvases fit
+// the budget all at once: each band draws the whole gauge on a canvas of its rows and
+// margins, so more bands than cores, or bands that wait for memory, only add work.
+int pngBandCount(int size, int margin)
+{
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const int minimumRows = 64;
+    // The top and bottom bands have a margin on one side only.
+    const qint64 budgetRows = pngCanvasBudget / (qint64(size) * 4);
+    const qint64 fitting = 1 + std::max<qint64>(0, budgetRows - size) / std::max(1, 2 * margin);
+    return int(std::clamp<qint64>(std::min<qint64>({threads, size / minimumRows, fitting}), 1, size));
+}
+
+// How many bands of a large image are drawn side by side.
+int largeBandsAtOnce(int size, int margin)
+{
+    const qint64 canvasBytes = qint64(size) * 4 * (largeBandRows + 2 * margin);
+    return int(std::clamp<qint64>(pngCanvasBudget / canvasBytes, 1, std::max(1, QThread::idealThreadCount())));
+}
 
 // The first line of an SVG drawing gives its size on paper; a physical size replaces
 // it with the exact side in millimetres.
@@ -740,31 +549,35 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // Drawn premultiplied: text blended straight into ARGB32 comes out with darkened
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
+    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     const bool large = size > largeImage;
-    const int bandCount = large ? (size + largeBandRows - 1) / largeBandRows : pngBandCount(size);
-    if (size < 1 || bandCount < 1)
-        return fail(error, tr("The image could not be drawn."));
-    // Each band is drawn, filtered and compressed on its own, side by side, into a
-    // piece of one zlib stream; the pieces are joined in order.
-    std::vector<PngBand> bands(bandCount);
-    for (int i = 0; i < bandCount; ++i) {
-        bands[i].top = int(qint64(size) * i / bandCount);
-        bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
-        bands[i].last = i == bandCount - 1;
-    }
     // Up to the window's largest, the margin makes every band's pixels exactly those of
     // the whole image. Beyond it a margin that wide would cost more than the bands
     // save; a shorter one leaves at most a shade of difference where a mark crosses
     // from one band into the next.
     const int margin = large ? std::min(gaugePainter::bandMargin(layers, size), largeBandMargin)
                              : gaugePainter::bandMargin(layers, size);
+    const int bandCount = large ? (size + largeBandRows - 1) / largeBandRows : pngBandCount(size, margin);
+    if (size < 1 || bandCount < 1)
+        return fail(error, tr("The image could not be drawn."));
+    // Each band is drawn and compressed on its own, side by side, into a piece of one
+    // zlib stream; the pieces are joined in order.
+    std::vector<PngBand> bands(bandCount);
+    std::vector<pngEncoder::Band> pieces(bandCount);
+    for (int i = 0; i < bandCount; ++i) {
+        bands[i].top = int(qint64(size) * i / bandCount);
+        bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
+        bands[i].last = i == bandCount - 1;
+    }
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
-    auto drawBand = [&](PngBand &band) {
+    auto drawBand = [&](size_t index) {
+        PngBand &band = bands[index];
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
-        QImage canvas(size, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        const QRect ownRows(0, band.top - top, size, band.bottom - band.top);
+        QImage canvas(size, bottom - top, format);
         if (canvas.isNull())
             return;
         canvas.fill(background);
@@ -773,41 +586,40 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
             return;
         painter.translate(0.0, -top);
         // Ticks that reach none of the band's own rows are left out.
-        gaugePainter::paint(painter, bandLayers, size, stopFlag(control), gaugePainter::Labels::Text,
-                            QRect(0, band.top - top, size, band.bottom - band.top));
+        gaugePainter::paint(painter, bandLayers, size, stopFlag(control), gaugePainter::Labels::Text, ownRows);
         painter.end();
         if (stopped(control))
             return;
         band.painted = true;
         progress.done();
-        const QImage rows(canvas.constScanLine(band.top - top), size, band.bottom - band.top,
-                          canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        const QImage above = band.top > top
-                                 ? QImage(canvas.constScanLine(band.top - top - 1), size, 1,
-                                          canvas.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
-                                 : QImage();
-        compressBand(rows, above, band);
+        pngEncoder::compress(QImage(canvas.constScanLine(ownRows.top()), size, ownRows.height(),
+                                    canvas.bytesPerLine(), format),
+                             band.last, pieces[index]);
         progress.done();
     };
     // Each band on a thread of its own, started for this image: the toolkit's glyph
     // caches belong to a thread, and the edges of large glyphs depend a little on
     // what a thread drew before, so fresh threads make every export of a gauge the
-    // same file.
-    // Large images go a few bands at a time, so that only those bands' rows are held.
-    const size_t atOnce = large ? size_t(std::clamp(QThread::idealThreadCount(), 1, largeBandsAtOnce))
-                                : bands.size();
-    for (size_t first = 0; first < bands.size() && !stopped(control); first += atOnce) {
-        std::vector<std::thread> threads;
-        threads.reserve(atOnce);
-        for (size_t i = first; i < std::min(bands.size(), first + atOnce); ++i)
-            threads.emplace_back(drawBand, std::ref(bands[i]));
-        for (std::thread &thread : threads)
-            thread.join();
+    // same file. Large images go a few bands at a time, a new one as soon as one is
+    // done, so that only those bands' canvases are held.
+    const size_t atOnce = large ? size_t(largeBandsAtOnce(size, margin)) : bands.size();
+    std::vector<std::thread> running;
+    for (size_t i = 0; i < bands.size() && !stopped(control); ++i) {
+        if (running.size() == atOnce) {
+            running.front().join();
+            running.erase(running.begin());
+        }
+        running.emplace_back(drawBand, i);
     }
+    for (std::thread &thread : running)
+        thread.join();
     if (stopped(control))
         return fail(error, cancelledReason());
     ExportSink sink(device);
-    if (!writeJoinedPng(sink, size, bands, pixelsPerMetre))
+    const bool painted = std::all_of(bands.begin(), bands.end(), [](const PngBand &band) { return band.painted; });
+    if (!painted
+        || !pngEncoder::write([&sink](const QByteArray &bytes) { return sink.writeWhole(bytes); }, size,
+                              pieces, pixelsPerMetre))
         return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
     return true;
 }
