@@ -865,10 +865,24 @@ int main(int argc, char *argv[])
         if (rsvg.wallMs >= 0.0)
             std::printf("  rsvg-convert, all cores: wall %.1f ms  CPU %.1f ms  peak %.1f MB\n",
                         rsvg.wallMs, rsvg.cpuMs, rsvg.peakMb);
-        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes\n",
+        std::printf("  file sizes: ours %lld, resvg %lld, rsvg-convert %lld bytes (limit: ours "
+                    "no larger than the 1840256 bytes of the rows filtered one by one and zlib's level 3)\n",
                     QFileInfo(ours).size(),
                     QFileInfo(dir.filePath(QStringLiteral("process-resvg.png"))).size(),
                     QFileInfo(dir.filePath(QStringLiteral("process-rsvg.png"))).size());
+        // The largest image, once on one core and once on all: its memory stays bounded too.
+        const QList<QPair<QString, QString>> sets = coreSets();
+        const QString large = dir.filePath(QStringLiteral("process-large.png"));
+        for (const auto &cores : {sets.first(), sets.last()}) {
+            const ProcessRun run = runProcess(1, cores.second, render,
+                                              {QStringLiteral("-s"), QStringLiteral("16384"),
+                                               QStringLiteral("-o"), large, gauge});
+            std::printf("  16384 px, %-9s wall %8.1f ms  CPU %8.1f ms  peak %6.1f MB (limit 400 MB), "
+                        "file size %lld bytes\n",
+                        qPrintable(cores.first), run.wallMs, run.cpuMs, run.peakMb, QFileInfo(large).size());
+            std::fflush(stdout);
+        }
+        QFile::remove(large);
     }
 
     if (wanted("preview")) {
