@@ -2,6 +2,7 @@
 // judged against. Run through scripts/bench, which builds it and provides the
 // reference rasterisers.
 
+#include "fontconfigwarmup.h"
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
@@ -656,6 +657,8 @@ int startupChild(int argc, char *argv[], const QString &kind, QSize size)
 {
     QElapsedTimer clock;
     clock.start();
+    if (kind == QLatin1String("window"))
+        startReadingFontConfiguration();
     QApplication app(argc, argv);
     const double appMs = clock.nsecsElapsed() / 1.0e6;
     double builtMs = 0.0, shownMs = 0.0;

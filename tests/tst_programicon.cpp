@@ -15,24 +15,36 @@ class TestProgramIcon : public QObject
     Q_OBJECT
 
 private slots:
+    void compiledInWhereNoThemeHasIt_data();
     void compiledInWhereNoThemeHasIt();
     void themeIconFirst();
     void windowAndDialogsShowIt();
 };
 
+void TestProgramIcon::compiledInWhereNoThemeHasIt_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        QTest::addRow("%d", size) << size;
+}
+
+// The compiled-in images are the drawn PNGs' pixels, taken at start without decoding.
 void TestProgramIcon::compiledInWhereNoThemeHasIt()
 {
+    QFETCH(int, size);
     QTemporaryDir noThemes;
     QVERIFY(noThemes.isValid());
     QIcon::setThemeSearchPaths({noThemes.path()});
     const QIcon icon = programIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-    const QImage drawn(QStringLiteral(":/icons/tollenbrix-48.png"));
+    QCOMPARE(icon.availableSizes().size(), 9);
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage drawn(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size));
     QVERIFY(!drawn.isNull());
+    const QPixmap pixmap = icon.pixmap(size);
+    QCOMPARE(pixmap.size(), QSize(size, size));
     // Compared premultiplied: fully transparent pixels keep no colour of their own.
-    QCOMPARE(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+    QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
