@@ -68,14 +68,21 @@ void TestProgramIcon::themeIconFirst()
     QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
 }
 
-// The window's own, and the application's for the dialogs, from the program's start.
+// The window's own, and the application's for the dialogs, from the program's start:
+// the application's is given once the window is on the display, before any dialog.
 void TestProgramIcon::windowAndDialogsShowIt()
 {
+    startup::nameApplication();
     Window window;
     QVERIFY(!window.windowIcon().isNull());
     QVERIFY(!window.windowIcon().availableSizes().isEmpty());
-    startup::nameApplication();
+    // Not before: the display would be sent the application's icon and then the
+    // window's, every size of each.
+    QVERIFY(QGuiApplication::windowIcon().isNull());
+    startup::openMainWindow(window);
+    QVERIFY(window.windowHandle());
     QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QVERIFY(!QGuiApplication::windowIcon().availableSizes().isEmpty());
 }
 
 QTEST_MAIN(TestProgramIcon)
