@@ -2,6 +2,7 @@
 // judged against. Run through scripts/bench, which builds it and provides the
 // reference rasterisers.
 
+#include "fontconfigwarmup.h"
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
@@ -656,6 +657,8 @@ int startupChild(int argc, char *argv[], const QString &kind, QSize size)
 {
     QElapsedTimer clock;
     clock.start();
+    if (kind == QLatin1String("window"))
+        startReadingFontConfiguration();
     QApplication app(argc, argv);
     const double appMs = clock.nsecsElapsed() / 1.0e6;
     double builtMs = 0.0, shownMs = 0.0;
@@ -1056,7 +1059,7 @@ int main(int argc, char *argv[])
         }
         const int starts = std::max(21, rounds * 3) | 1;
         std::vector<double> window, empty, ratios;
-        std::vector<double> steps[4];
+        std::vector<double> steps[4], emptySteps[4];
         for (int r = 0; r < starts; ++r) {
             // In turns, so that both meet the same state of the machine.
             const StartupRun a = runStartupChild(QStringLiteral("window"), size, env);
@@ -1068,6 +1071,8 @@ int main(int argc, char *argv[])
             ratios.push_back(a.wallMs / b.wallMs);
             for (int i = 0; i < 4 && i < a.steps.size(); ++i)
                 steps[i].push_back(a.steps.at(i) - (i > 0 ? a.steps.at(i - 1) : 0.0));
+            for (int i = 0; i < 4 && i < b.steps.size(); ++i)
+                emptySteps[i].push_back(b.steps.at(i) - (i > 0 ? b.steps.at(i - 1) : 0.0));
         }
         if (window.empty()) {
             std::printf("  the window did not start (%s)\n", startupPlatform.constData());
@@ -1084,6 +1089,14 @@ int main(int argc, char *argv[])
             for (int i = 0; i < 4; ++i) {
                 const Timing t = fromList(steps[i]);
                 std::printf("    inside the window's start: %-22s median %7.2f ms\n", names[i],
+                            t.median);
+            }
+            // The same steps of the empty window (built is nothing; no recovery).
+            for (int i = 0; i < 4; ++i) {
+                if (emptySteps[i].empty())
+                    break;
+                const Timing t = fromList(emptySteps[i]);
+                std::printf("    inside the empty window's: %-22s median %7.2f ms\n", names[i],
                             t.median);
             }
         }

@@ -1,3 +1,4 @@
+#include "fontconfigwarmup.h"
 #include "startup.h"
 #include "translations.h"
 #include "window.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
         return startup::answerOnTerminal(commandLine);
     }
 
+    startReadingFontConfiguration();
     QApplication app(argc, argv);
     translations::install(app);
     startup::nameApplication();

@@ -1,13 +1,77 @@
 #include "programicon.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QResource>
+
+#include <cstdint>
+#include <cstring>
+
 #ifndef TOLLENBRIX_APP_ID
 #define TOLLENBRIX_APP_ID "org.tollenbrix.Tollenbrix"
 #endif
 
+namespace {
+
+constexpr int drawnSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// One drawn size as the build stored it beside its PNG: the width and the height, then
+// the premultiplied pixels, which are what the PNG becomes in an icon. Null when the
+// stored form does not fit the size.
+QImage storedPixels(int size)
+{
+    const QResource resource(QStringLiteral(":/icon-pixels/tollenbrix-%1").arg(size));
+    const QByteArray data = resource.uncompressedData();
+    const qsizetype header = 2 * sizeof(std::int32_t);
+    std::int32_t width = 0, height = 0;
+    if (data.size() < header)
+        return QImage();
+    std::memcpy(&width, data.constData(), sizeof width);
+    std::memcpy(&height, data.constData() + sizeof width, sizeof height);
+    if (width != size || height != size || data.size() != header + qsizetype(size) * size * 4)
+        return QImage();
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.sizeInBytes() != qsizetype(size) * size * 4)
+        return QImage();
+    std::memcpy(image.bits(), data.constData() + header, image.sizeInBytes());
+    return image;
+}
+
+// The drawn icon is made once for each application object, whose child it is: the
+// application and the window both ask for it as the program starts.
+class DrawnIcon : public QObject
+{
+public:
+    explicit DrawnIcon(QObject *application) : QObject(application)
+    {
+        for (int size : drawnSizes) {
+            QImage pixels = storedPixels(size);
+            if (pixels.isNull())
+                icon.addFile(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size), QSize(size, size));
+            else
+                icon.addPixmap(QPixmap::fromImage(std::move(pixels)));
+        }
+    }
+
+    QIcon icon;
+};
+
+QPointer<DrawnIcon> drawnIcon;
+
+QIcon compiledIn()
+{
+    if (!drawnIcon)
+        drawnIcon = new DrawnIcon(QCoreApplication::instance());
+    return drawnIcon->icon;
+}
+
+} // namespace
+
 QIcon programIcon()
 {
-    QIcon compiledIn;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-        compiledIn.addFile(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral(TOLLENBRIX_APP_ID), compiledIn);
+    return QIcon::fromTheme(QStringLiteral(TOLLENBRIX_APP_ID), compiledIn());
 }

@@ -130,15 +130,15 @@ void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tollenbrix"));
     QCoreApplication::setApplicationVersion(QLatin1String(applicationVersion));
-    // Its dialogs too show the program's icon; answers on the terminal have no dialogs,
-    // nor the toolkit's images.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setWindowIcon(programIcon());
 }
 
 void openMainWindow(Window &window, const QString &file)
 {
     window.show();
+    // Its dialogs too show the program's icon, from here on, before any can open. Not
+    // earlier: a window made on the display while the application has an icon sends
+    // the display the application's icon and then its own, every size of each.
+    QGuiApplication::setWindowIcon(programIcon());
     window.offerRecovery();
     if (!file.isEmpty())
         window.startWithGaugeFile(file);

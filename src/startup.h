@@ -33,9 +33,10 @@ int answerOnTerminal(const CommandLine &commandLine);
 
 // The name and version under which the program runs and keeps its data.
 void nameApplication();
-// Shows the window, then offers the gauge of an earlier run that ended without
-// closing, so that the question stands over the window it is about; then opens
-// file, if one is given, as Load would.
+// Shows the window and gives the application the program's icon for its dialogs,
+// then offers the gauge of an earlier run that ended without closing, so that the
+// question stands over the window it is about; then opens file, if one is given, as
+// Load would.
 void openMainWindow(Window &window, const QString &file = QString());
 
 } // namespace startup

@@ -6,6 +6,7 @@
 //   --report PATH     otherwise write the gauge as a gauge file to PATH and end
 //                     without closing the window
 // What it saw goes to standard output, one "key: value" line each.
+#include "fontconfigwarmup.h"
 #include "renderarea.h"
 #include "startup.h"
 #include "testhelpers.h"
@@ -42,6 +43,7 @@ QList<gaugeLayer> shownGauge(const Window &window)
 
 int main(int argc, char *argv[])
 {
+    startReadingFontConfiguration();
     QApplication app(argc, argv);
     startup::nameApplication();
 

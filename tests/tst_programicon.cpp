@@ -15,24 +15,36 @@ class TestProgramIcon : public QObject
     Q_OBJECT
 
 private slots:
+    void compiledInWhereNoThemeHasIt_data();
     void compiledInWhereNoThemeHasIt();
     void themeIconFirst();
     void windowAndDialogsShowIt();
 };
 
+void TestProgramIcon::compiledInWhereNoThemeHasIt_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        QTest::addRow("%d", size) << size;
+}
+
+// The compiled-in images are the drawn PNGs' pixels, taken at start without decoding.
 void TestProgramIcon::compiledInWhereNoThemeHasIt()
 {
+    QFETCH(int, size);
     QTemporaryDir noThemes;
     QVERIFY(noThemes.isValid());
     QIcon::setThemeSearchPaths({noThemes.path()});
     const QIcon icon = programIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-    const QImage drawn(QStringLiteral(":/icons/tollenbrix-48.png"));
+    QCOMPARE(icon.availableSizes().size(), 9);
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage drawn(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size));
     QVERIFY(!drawn.isNull());
+    const QPixmap pixmap = icon.pixmap(size);
+    QCOMPARE(pixmap.size(), QSize(size, size));
     // Compared premultiplied: fully transparent pixels keep no colour of their own.
-    QCOMPARE(icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+    QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
@@ -56,14 +68,21 @@ void TestProgramIcon::themeIconFirst()
     QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
 }
 
-// The window's own, and the application's for the dialogs, from the program's start.
+// The window's own, and the application's for the dialogs, from the program's start:
+// the application's is given once the window is on the display, before any dialog.
 void TestProgramIcon::windowAndDialogsShowIt()
 {
+    startup::nameApplication();
     Window window;
     QVERIFY(!window.windowIcon().isNull());
     QVERIFY(!window.windowIcon().availableSizes().isEmpty());
-    startup::nameApplication();
+    // Not before: the display would be sent the application's icon and then the
+    // window's, every size of each.
+    QVERIFY(QGuiApplication::windowIcon().isNull());
+    startup::openMainWindow(window);
+    QVERIFY(window.windowHandle());
     QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QVERIFY(!QGuiApplication::windowIcon().availableSizes().isEmpty());
 }
 
 QTEST_MAIN(TestProgramIcon)
