@@ -127,23 +127,31 @@ void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint_data()
 {
     QTest::addColumn<QList<gaugeData>>("layers");
     QTest::addColumn<qreal>("ratio");
-    QTest::addRow("form maximum") << QList<gaugeData>{formMaximum()} << qreal(1.0);
-    QTest::addRow("form maximum at ratio 2") << QList<gaugeData>{formMaximum()} << qreal(2.0);
-    QTest::addRow("turned labels") << heavyDial() << qreal(1.0);
+    QTest::addColumn<int>("cores");  // 0: as many as the machine has
+    QTest::addRow("form maximum") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 0;
+    QTest::addRow("form maximum at ratio 2") << QList<gaugeData>{formMaximum()} << qreal(2.0) << 0;
+    // The tiles are cut where the ticks lie, across and along, whatever the cores.
+    QTest::addRow("form maximum on 3 cores") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 3;
+    QTest::addRow("form maximum on 16 cores") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 16;
+    QTest::addRow("turned labels") << heavyDial() << qreal(1.0) << 0;
+    QTest::addRow("turned labels on 11 cores") << heavyDial() << qreal(1.0) << 11;
     // Turned labels at other ratios keep to one band.
-    QTest::addRow("turned labels at ratio 2") << heavyDial() << qreal(2.0);
-    QTest::addRow("turned labels at ratio 1.5") << heavyDial() << qreal(1.5);
-    QTest::addRow("upright labels at ratio 2") << uprightLabels(heavyDial()) << qreal(2.0);
-    QTest::addRow("upright labels at ratio 1.25") << uprightLabels(heavyDial()) << qreal(1.25);
+    QTest::addRow("turned labels at ratio 2") << heavyDial() << qreal(2.0) << 0;
+    QTest::addRow("turned labels at ratio 1.5") << heavyDial() << qreal(1.5) << 0;
+    QTest::addRow("upright labels at ratio 2") << uprightLabels(heavyDial()) << qreal(2.0) << 0;
+    QTest::addRow("upright labels at ratio 1.25") << uprightLabels(heavyDial()) << qreal(1.25) << 0;
+    QTest::addRow("upright labels at ratio 1.25 on 7 cores")
+        << uprightLabels(heavyDial()) << qreal(1.25) << 7;
 }
 
 void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint()
 {
-    // The picture is drawn in bands of rows across the cores; each band's pixels
-    // must be exactly those of one painter on the whole picture.
+    // The picture is drawn in tiles across the cores; each tile's pixels must be
+    // exactly those of one painter on the whole picture.
     QFETCH(QList<gaugeData>, layers);
     QFETCH(qreal, ratio);
-    OffThreadGaugePainter painter;
+    QFETCH(int, cores);
+    OffThreadGaugePainter painter(nullptr, cores);
     QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
     painter.request(layers, 512, ratio);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
