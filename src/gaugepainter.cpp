@@ -1157,28 +1157,33 @@ public:
 
 } // namespace
 
-// Figures for cutting tiles alike, in nanoseconds of an optimised build: each tick a
-// tile strokes, each pixel it covers, each pixel of a tile's canvas, and what every
-// tile spends whatever its size, on each tick it goes through and each label.
+// Figures for cutting tiles alike, in nanoseconds of an optimised build: each pixel of
+// a tile's canvas, and what every tile spends whatever its size, on each tick it goes
+// through and each label; the ticks a tile strokes count as tickNs says.
 namespace {
-constexpr double tileTickNs = 500.0;
-constexpr double tilePixelNs = 3.0;
 constexpr double tileCanvasNs = 0.5;
-constexpr double tileWalkNs = 8.0;
-constexpr double tileLabelNs = 15000.0;
-constexpr double tileFixedNs = 200000.0;
+constexpr double tileWalkNs = 0.5;
+constexpr double tileLabelNs = 2000.0;
+constexpr double tileFixedNs = 300000.0;
+
+// What the toolkit takes over a tick of dx by dy device pixels: a part for the call and
+// a part for each pixel it covers.
+double tickNs(double dx, double dy, double widthPx)
+{
+    return 500.0 + 3.0 * (std::max(std::abs(dx), std::abs(dy)) + widthPx) * widthPx;
+}
+
 // Tiles are cut along a grid of this many cells each way.
 constexpr int tileGrid = 64;
 } // namespace
 
 struct gaugePainter::TickTable::Data
 {
-    // Where the ticks of one share lie on the grid: each tick's box of cells, counted
-    // by the cells of its corners, and the pixels it covers by its middle's cell.
+    // Where the ticks of one share lie on the grid: each tick's box of cells, its time
+    // counted by the cells of the box's corners.
     struct Cells
     {
         std::vector<double> lowLow, lowHigh, highLow, highHigh;  // by (x, y) of the box's corner
-        std::vector<double> pixels;
     };
 
     QList<gaugeData> layers;
@@ -1222,8 +1227,7 @@ void gaugePainter::TickTable::prepare(int part, const std::atomic_bool *stop)
 {
     Data::Cells &cells = d->cells.at(size_t(part));
     const size_t gridCells = size_t(tileGrid) * tileGrid;
-    for (std::vector<double> *grid : {&cells.lowLow, &cells.lowHigh, &cells.highLow, &cells.highHigh,
-                                      &cells.pixels})
+    for (std::vector<double> *grid : {&cells.lowLow, &cells.lowHigh, &cells.highLow, &cells.highHigh})
         grid->assign(gridCells, 0.0);
     const double scale = d->pixels / 512.0;
     const double cellsPerPixel = double(tileGrid) / d->pixels;
@@ -1278,13 +1282,11 @@ void gaugePainter::TickTable::prepare(int part, const std::atomic_bool *stop)
             const int right = cellOf((std::max(x1, x2) + r) * cellsPerPixel);
             const int top = cellOf((std::min(y1, y2) - r) * cellsPerPixel);
             const int bottom = cellOf((std::max(y1, y2) + r) * cellsPerPixel);
-            cells.lowLow[size_t(left) * tileGrid + size_t(top)] += 1.0;
-            cells.lowHigh[size_t(left) * tileGrid + size_t(bottom)] += 1.0;
-            cells.highLow[size_t(right) * tileGrid + size_t(top)] += 1.0;
-            cells.highHigh[size_t(right) * tileGrid + size_t(bottom)] += 1.0;
-            const double length = std::hypot(x1 - x2, y1 - y2) + widthPx[level];
-            cells.pixels[size_t(cellOf((x1 + x2) / 2.0 * cellsPerPixel)) * tileGrid
-                         + size_t(cellOf((y1 + y2) / 2.0 * cellsPerPixel))] += length * widthPx[level];
+            const double cost = tickNs(x1 - x2, y1 - y2, widthPx[level]);
+            cells.lowLow[size_t(left) * tileGrid + size_t(top)] += cost;
+            cells.lowHigh[size_t(left) * tileGrid + size_t(bottom)] += cost;
+            cells.highLow[size_t(right) * tileGrid + size_t(top)] += cost;
+            cells.highHigh[size_t(right) * tileGrid + size_t(bottom)] += cost;
         }, first, end);
     }
 }
@@ -1292,7 +1294,7 @@ void gaugePainter::TickTable::prepare(int part, const std::atomic_bool *stop)
 QList<QRect> gaugePainter::TickTable::tiles(int count) const
 {
     // Sums over the grid's cells before (x, y) of each corner count, so that a box of
-    // cells asks in a few steps how many ticks reach it.
+    // cells asks in a few steps what the ticks that reach it take.
     constexpr int g = tileGrid;
     struct Sums
     {
@@ -1304,11 +1306,10 @@ QList<QRect> gaugePainter::TickTable::tiles(int count) const
             return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
         }
     };
-    Sums lowLow, lowHigh, highLow, highHigh, pixels;
+    Sums lowLow, lowHigh, highLow, highHigh;
     const std::pair<Sums *, std::vector<double> Data::Cells::*> grids[] = {
         {&lowLow, &Data::Cells::lowLow}, {&lowHigh, &Data::Cells::lowHigh},
-        {&highLow, &Data::Cells::highLow}, {&highHigh, &Data::Cells::highHigh},
-        {&pixels, &Data::Cells::pixels}};
+        {&highLow, &Data::Cells::highLow}, {&highHigh, &Data::Cells::highHigh}};
     for (const auto &[sums, grid] : grids) {
         for (int x = 0; x < g; ++x) {
             for (int y = 0; y < g; ++y) {
@@ -1320,7 +1321,7 @@ QList<QRect> gaugePainter::TickTable::tiles(int count) const
             }
         }
     }
-    const double ticks = lowLow.at(g, g);
+    const double ticks = lowLow.at(g, g);  // the time of every tick
     const double cellPixels = double(d->pixels) * d->pixels / (double(g) * g);
     const double fixed = tileFixedNs + tileWalkNs * d->ticks + tileLabelNs * d->labels;
     // What a tile of cells x0 <= x < x1, y0 <= y < y1 takes. A tick misses it when its
@@ -1334,8 +1335,7 @@ QList<QRect> gaugePainter::TickTable::tiles(int count) const
         const double corners = highHigh.in(0, x0, 0, y0) + highLow.in(0, x0, y1, g)
             + lowHigh.in(x1, g, 0, y0) + lowLow.in(x1, g, y1, g);
         const double reached = ticks - left - right - above - below + corners;
-        return fixed + tileTickNs * reached + tilePixelNs * pixels.in(x0, x1, y0, y1)
-            + tileCanvasNs * cellPixels * (x1 - x0) * (y1 - y0);
+        return fixed + reached + tileCanvasNs * cellPixels * (x1 - x0) * (y1 - y0);
     };
     // Halves, then halves of halves, each cut where the parts' costs per tile they are
     // to become come out most alike, across or along.

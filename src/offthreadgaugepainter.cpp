@@ -150,6 +150,8 @@ QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_boo
     }
     if (stop && stop->load())
         return picture;
+    // One tile a core: more, smaller tiles measured slower, each stroking again the
+    // ticks that cross its edges.
     const QList<QRect> tiles = ticks.tiles(bands);
     const int margin = gaugePainter::bandMargin(job.layers, pixels);
     const qreal ratio = job.devicePixelRatio;
@@ -189,13 +191,19 @@ QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_boo
                         canvas.constScanLine(y - canvasTop) + size_t(tile.left() - canvasLeft) * 4,
                         size_t(tile.width()) * 4);
     };
+    // Each thread takes the next tile once it is done with one.
+    std::atomic_int next{0};
+    auto paintTiles = [&](const QList<gaugeData> &layers) {
+        for (int index = next++; index < tiles.size(); index = next++)
+            paintTile(index, layers);
+    };
     QList<QFuture<void>> others;
-    for (int index = 1; index < tiles.size(); ++index) {
+    for (int thread = 1; thread < std::min<qsizetype>(bands, tiles.size()); ++thread) {
         // Every thread draws with fonts of its own (see withFontsOfTheirOwn).
-        others.append(QtConcurrent::run(bandPool, paintTile, index,
+        others.append(QtConcurrent::run(bandPool, paintTiles,
                                         gaugePainter::withFontsOfTheirOwn(job.layers)));
     }
-    paintTile(0, job.layers);
+    paintTiles(job.layers);
     for (QFuture<void> &other : others)
         other.waitForFinished();
     picture.setDevicePixelRatio(job.devicePixelRatio);
