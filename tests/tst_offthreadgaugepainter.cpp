@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -80,6 +81,8 @@ private slots:
     void pictureFollowsPixelRatio();
     void bandedPictureEqualsDirectPaint_data();
     void bandedPictureEqualsDirectPaint();
+    void tilesCoverThePictureOnce_data();
+    void tilesCoverThePictureOnce();
     void newestRequestWins();
     void sameRequestDoesNotRestart();
     void picturesKeepComingUnderEndlessRequests();
@@ -162,6 +165,42 @@ void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint()
     const int largest = largestChannelDifference(picture, direct, &differing);
     QVERIFY2(largest == 0, qPrintable(QStringLiteral("%1 apart, %2 values differ")
                                           .arg(largest).arg(differing)));
+}
+
+void TestOffThreadGaugePainter::tilesCoverThePictureOnce_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("count");
+    QTest::addRow("form maximum, 1 tile") << QList<gaugeData>{formMaximum()} << 512 << 1;
+    QTest::addRow("form maximum, 15 tiles") << QList<gaugeData>{formMaximum()} << 512 << 15;
+    QTest::addRow("form maximum at 1000 pixels, 7 tiles") << QList<gaugeData>{formMaximum()} << 1000 << 7;
+    QTest::addRow("heavy dial, 64 tiles") << heavyDial() << 512 << 64;
+    QTest::addRow("no layers, 4 tiles") << QList<gaugeData>() << 512 << 4;
+    QTest::addRow("a tiny picture, 16 tiles") << heavyDial() << 40 << 16;
+}
+
+void TestOffThreadGaugePainter::tilesCoverThePictureOnce()
+{
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(int, pixels);
+    QFETCH(int, count);
+    gaugePainter::TickTable table(layers, pixels, 3);
+    for (int part = 0; part < 3; ++part)
+        table.prepare(part);
+    const QList<QRect> tiles = table.tiles(count);
+    QVERIFY(!tiles.isEmpty());
+    QVERIFY(tiles.size() <= count);
+    // How many tiles hold each pixel: exactly one.
+    std::vector<int> holders(size_t(pixels) * size_t(pixels), 0);
+    for (const QRect &tile : tiles) {
+        QVERIFY(QRect(0, 0, pixels, pixels).contains(tile));
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            for (int x = tile.left(); x <= tile.right(); ++x)
+                ++holders[size_t(y) * size_t(pixels) + size_t(x)];
+        }
+    }
+    QVERIFY(std::all_of(holders.cbegin(), holders.cend(), [](int n) { return n == 1; }));
 }
 
 void TestOffThreadGaugePainter::newestRequestWins()
