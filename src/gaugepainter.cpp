@@ -1167,10 +1167,13 @@ constexpr double tileLabelNs = 2000.0;
 constexpr double tileFixedNs = 300000.0;
 
 // What the toolkit takes over a tick of dx by dy device pixels: a part for the call and
-// a part for each pixel it covers.
+// a part for each pixel it covers. A line up to a pixel wide that lies nearer level than
+// upright takes longer, about half as long again as measured, drawn as it is a column
+// of pixels at a time.
 double tickNs(double dx, double dy, double widthPx)
 {
-    return 500.0 + 3.0 * (std::max(std::abs(dx), std::abs(dy)) + widthPx) * widthPx;
+    const double ns = 500.0 + 3.0 * (std::max(std::abs(dx), std::abs(dy)) + widthPx) * widthPx;
+    return widthPx <= 1.0 && std::abs(dx) > 1.2 * std::abs(dy) ? 1.6 * ns : ns;
 }
 
 // Tiles are cut along a grid of this many cells each way.
