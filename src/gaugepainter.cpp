@@ -1167,13 +1167,17 @@ constexpr double tileLabelNs = 2000.0;
 constexpr double tileFixedNs = 300000.0;
 
 // What the toolkit takes over a tick of dx by dy device pixels: a part for the call and
-// a part for each pixel it covers. A line up to a pixel wide that lies nearer level than
-// upright takes longer, about half as long again as measured, drawn as it is a column
-// of pixels at a time.
+// a part for each pixel it covers. How the line lies counts too, as measured: one up to
+// a pixel wide that lies nearer level than upright takes about half as long again,
+// drawn as it is a column of pixels at a time; a wider one that lies level or upright,
+// less than half as long as a slanting one.
 double tickNs(double dx, double dy, double widthPx)
 {
     const double ns = 500.0 + 3.0 * (std::max(std::abs(dx), std::abs(dy)) + widthPx) * widthPx;
-    return widthPx <= 1.0 && std::abs(dx) > 1.2 * std::abs(dy) ? 1.6 * ns : ns;
+    if (widthPx <= 1.0)
+        return std::abs(dx) > 1.2 * std::abs(dy) ? 1.6 * ns : ns;
+    const bool square = std::min(std::abs(dx), std::abs(dy)) < 0.05 * std::max(std::abs(dx), std::abs(dy));
+    return square ? 0.45 * ns : ns;
 }
 
 // Tiles are cut along a grid of this many cells each way.
