@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -191,14 +192,18 @@ struct TickLevels
         const QTransform t = painter.deviceTransform();
         const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
         const bool scaleOnly = t.type() <= QTransform::TxScale;
+        const QPaintEngine *engine = painter.paintEngine();
+        const bool raster = engine && engine->type() == QPaintEngine::Raster;
         for (int level = 0; level < 3; ++level) {
             pens[level] = linePen(d.divisionColor[level], d.divisionWidth[level],
                                   d.roundedTickCaps);
             const double deviceWidth = pens[level].widthF() * scale;
             // At a pixel's width, the last bits of the transform, which turned labels
-            // leave a little different, decide whether a line is a hairline.
+            // leave a little different, decide whether a line is a hairline. An image
+            // gets flat-capped lines one by one either way, round-capped ones only as
+            // hairlines; files keep the calls they are given.
             oneByOne[level] = !(scaleOnly && (deviceWidth < 0.999
-                                              || (!d.roundedTickCaps && deviceWidth > 1.001)));
+                                              || (!d.roundedTickCaps && (raster || deviceWidth > 1.001))));
             // Levels drawn with the same pen in the same way continue one run.
             penOf[level] = level;
             for (int earlier = 0; earlier < level; ++earlier) {
@@ -297,6 +302,15 @@ public:
     // without drawing it.
     void turnPast(double a) { place(a, nullptr, 0); }
 
+    // Leaves out the labels whose pixels, all within reach (drawing units) of their
+    // centre, lie wholly beside pixels, a rectangle of the device's pixels. The turns
+    // are still taken, so that what follows meets the same transform.
+    void onlyWithin(const QRectF &pixels, double reach)
+    {
+        within = pixels;
+        withinReach = reach;
+    }
+
 private:
     // Draws the label of *value at angle a, or only turns the painter when value is null.
     void place(double a, const double *value, int index)
@@ -306,6 +320,13 @@ private:
         // label of a font of no size, which shows nothing anyway.
         if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
             return;
+        if (value && !within.isNull()) {
+            const QPointF centre = painter.deviceTransform().map(c);
+            const double reach = withinReach * uniformDeviceScale(painter);
+            if (centre.x() + reach < within.left() || centre.x() - reach > within.right()
+                || centre.y() + reach < within.top() || centre.y() - reach > within.bottom())
+                value = nullptr;
+        }
         QString text;
         if (value) {
             if (!fontSet) {
@@ -359,6 +380,8 @@ private:
     const QPen pen;
     const int decimals;
     bool fontSet = false;
+    QRectF within;
+    double withinReach = 0.0;
 };
 
 // A picture painted off the GUI thread is given up as soon as a newer one is wanted.
@@ -367,31 +390,97 @@ bool stopped(const std::atomic_bool *stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-// Hands the ticks and labels of one layer to `marks` in the order that defines the
-// picture: each primary tick, its label, then the smaller ticks of its interval. The
-// positions are divided in exactly this order so that bias moves them consistently
-// with the primaries. The walk ends early once marks.done() says so.
-template <typename Marks>
-void forEachMark(const TickPlacement &place, Marks &marks)
+// Walks the ticks and labels of one layer in the order that defines the picture: each
+// primary tick, its label, then the smaller ticks of its interval. Each tick goes to
+// tick(level, i, j, k): primary i, and within its interval secondary j and tertiary k;
+// each label to marks.label. The walk ends early once marks.done() says so; with
+// first and end it covers only those primaries.
+template <typename Marks, typename Tick>
+void walkMarks(const TickPlacement &place, Marks &marks, const Tick &tick, int first = 0,
+               int end = std::numeric_limits<int>::max())
 {
     const gaugeData &d = place.data;
     const BoundedCounts &c = place.counts;
-    const int tickCount = primaryTickCount(d, c.primary);
+    const int tickCount = std::min(primaryTickCount(d, c.primary), end);
     double value = d.tickStart;
-    for (int i = 0; i < tickCount && !marks.done(); ++i) {
-        const double a = place.angle(i, 0.0);
-        marks.tick(0, a);
+    for (int i = first; i < tickCount && !marks.done(); ++i) {
+        tick(0, i, 0, 0);
         if (d.tickEnabled && !(i == 0 && d.tickSkipFirst) && place.labelled(i))
-            marks.label(a, place.value(i, value), i);
+            marks.label(place.angle(i, 0.0), place.value(i, value), i);
         for (int j = 0; c.secondary > 1 && i < c.primary && j < c.secondary && !marks.done(); ++j) {
             if (j > 0)
-                marks.tick(1, place.angle(i, double(j) / c.secondary));
+                tick(1, i, j, 0);
             for (int k = 1; k < c.tertiary && !marks.done(); ++k)
-                marks.tick(2, place.angle(i, (double(k) / c.tertiary + j) / c.secondary));
+                tick(2, i, j, k);
         }
         value += d.tickIncrement;
     }
 }
+
+// The mathematical angle of a tick as walkMarks names it. The positions are divided
+// in exactly this order so that bias moves the smaller ticks consistently with the
+// primaries.
+double walkAngle(const TickPlacement &place, int level, int i, int j, int k)
+{
+    const BoundedCounts &c = place.counts;
+    if (level == 0)
+        return place.angle(i, 0.0);
+    if (level == 1)
+        return place.angle(i, double(j) / c.secondary);
+    return place.angle(i, (double(k) / c.tertiary + j) / c.secondary);
+}
+
+// Hands the ticks and labels of one layer to `marks` as walkMarks orders them, each
+// tick by its angle.
+template <typename Marks>
+void forEachMark(const TickPlacement &place, Marks &marks)
+{
+    walkMarks(place, marks, [&](int level, int i, int j, int k) {
+        marks.tick(level, walkAngle(place, level, i, j, k));
+    });
+}
+
+// Where a tick points: the cosine and sine of its direction, both NaN where the
+// direction is not finite.
+struct TickDirection
+{
+    double cosPhi;
+    double sinPhi;
+};
+
+TickDirection tickDirection(double a)
+{
+    const double phi = a * pi / 180.0;
+    if (!std::isfinite(phi))
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    return {std::cos(phi), std::sin(phi)};
+}
+
+// The walk's position of the first tick of primary i: each interval holds its primary
+// tick, its secondaries but the first and the tertiaries of every secondary.
+qsizetype firstTickOf(const BoundedCounts &c, int i)
+{
+    const qsizetype perPrimary =
+        c.secondary > 1 ? 1 + qsizetype(c.secondary - 1) + qsizetype(c.secondary) * std::max(0, c.tertiary - 1)
+                        : 1;
+    return qsizetype(i) * perPrimary;
+}
+
+// The box, in drawing units, that the ticks of one primary interval lie in, and whether
+// every one of them points in a finite direction.
+struct IntervalBox
+{
+    double left, top, right, bottom;
+    bool finite;
+};
+
+// One layer of a ready tick table: the ticks' directions in the walk's order, and the
+// box of each primary interval.
+struct LayerTicks
+{
+    const TickDirection *directions;
+    const IntervalBox *intervals;
+};
 
 // Ticks of the three levels of a layer.
 struct TickCounts
@@ -680,6 +769,7 @@ public:
         transform = painter.deviceTransform();
         if (transform.type() > QTransform::TxShear)
             return;
+        scaleOnly = transform.type() <= QTransform::TxScale;
         const double scale = std::max(std::hypot(transform.m11(), transform.m12()),
                                       std::hypot(transform.m21(), transform.m22()));
         // Half the pen and its caps, and room for antialiasing and the toolkit's
@@ -707,13 +797,33 @@ public:
     {
         if (!active)
             return false;
+        if (scaleOnly) {
+            // The rows first: a band of a picture is as wide as the picture.
+            const double y1 = transform.m22() * line.y1() + transform.dy();
+            const double y2 = transform.m22() * line.y2() + transform.dy();
+            if (std::max(y1, y2) < top || std::min(y1, y2) > bottom)
+                return true;
+            const double x1 = transform.m11() * line.x1() + transform.dx();
+            const double x2 = transform.m11() * line.x2() + transform.dx();
+            return std::max(x1, x2) < left || std::min(x1, x2) > right;
+        }
         const QLineF d = transform.map(line);
         return std::max(d.x1(), d.x2()) < left || std::min(d.x1(), d.x2()) > right
             || std::max(d.y1(), d.y2()) < top || std::min(d.y1(), d.y2()) > bottom;
     }
 
+    // True when nothing within the box (in drawing units) touches a pixel of the surface.
+    bool missed(const IntervalBox &box) const
+    {
+        if (!active)
+            return false;
+        const QRectF d = transform.mapRect(QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)));
+        return d.right() < left || d.left() > right || d.bottom() < top || d.top() > bottom;
+    }
+
 private:
     bool active = false;
+    bool scaleOnly = false;
     QTransform transform;
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
 };
@@ -728,40 +838,94 @@ public:
     LayerMarks(QPainter &painter, const gaugeData &d, const TickLevels &levels, bool penByPen,
                const std::atomic_bool *stop, gaugePainter::Labels form, const QRect &needed)
         : painter(painter), levels(levels), labels(painter, d, form), penByPen(penByPen), stop(stop),
-          needed(needed)
+          needed(needed),
+          surfaces{Surface(painter, levels.pens[0], needed), Surface(painter, levels.pens[1], needed),
+                   Surface(painter, levels.pens[2], needed)}
     {
         if (penByPen && labels.turnsPainter())
             transforms.append(painter.worldTransform());
     }
 
+    // Leaves out the labels that touch none of the needed pixels, on an image that
+    // the painter scales alike both ways.
+    void labelsOnlyWhereNeeded(const TickPlacement &place)
+    {
+        const double scale = uniformDeviceScale(painter);
+        const QPaintDevice *device = painter.device();
+        if (!needed.isValid() || scale <= 0.0 || !device || device->devType() != QInternal::Image
+            || painter.hasClipping())
+            return;
+        const int tickCount = primaryTickCount(place.data, place.counts.primary);
+        if (!labelsShown(place.data, tickCount))
+            return;
+        const double reach = labelReach(painter, place, tickCount, scale);
+        if (std::isfinite(reach))
+            labels.onlyWithin(QRectF(needed).adjusted(-2.0, -2.0, 2.0, 2.0), reach);
+    }
+
     bool done() const { return stopped(stop); }
 
     // One tick line of division level 0, 1 or 2 at mathematical angle a.
-    void tick(int level, double a)
+    void tick(int level, double a) { tickToward(level, tickDirection(a)); }
+
+    // One tick line of division level 0, 1 or 2 in the given direction.
+    void tickToward(int level, const TickDirection &direction)
     {
-        // Both ends lie on one direction, so it is worked out once. Radii are bounded,
-        // so both ends are finite exactly when the direction and the level's radii are.
-        const double phi = a * pi / 180.0;
-        if (!levels.finiteRadii[level] || !std::isfinite(phi))
+        // Radii are bounded, so both ends are finite exactly when the direction and the
+        // level's radii are.
+        if (!levels.finiteRadii[level] || std::isnan(direction.cosPhi))
             return;
-        const double cosPhi = std::cos(phi);
-        const double sinPhi = std::sin(phi);
         const double outer = levels.outerRadius[level];
         const double inner = levels.innerRadius[level];
         const int pen = levels.penOf[level];
         if (!penByPen && pen != runPen)
             drawTicks();
         runPen = pen;
-        QList<QLineF> &lines = ticks[pen];
-        // A tick held back past turned labels is drawn with the transform it would have
-        // met in its own order.
-        const int transform = int(transforms.size()) - 1;
-        if (transform > 0 && (stretches[pen].isEmpty() || stretches[pen].last().transform != transform))
-            stretches[pen].append({lines.size(), transform});
-        lines.append(QLineF(256.0 + cosPhi * outer, 256.0 - sinPhi * outer,
-                            256.0 + cosPhi * inner, 256.0 - sinPhi * inner));
-        if (!penByPen && lines.size() == runLength)
+        const QLineF line(256.0 + direction.cosPhi * outer, 256.0 - direction.sinPhi * outer,
+                          256.0 + direction.cosPhi * inner, 256.0 - direction.sinPhi * inner);
+        // A tick that touches none of the pixels that count is left out at once; the
+        // runs still count it, so that the ticks kept go out in the same calls.
+        if (!surfaces[pen].missed(line)) {
+            QList<QLineF> &lines = ticks[pen];
+            // A tick held back past turned labels is drawn with the transform it would
+            // have met in its own order.
+            const int transform = int(transforms.size()) - 1;
+            if (transform > 0 && (stretches[pen].isEmpty() || stretches[pen].last().transform != transform))
+                stretches[pen].append({lines.size(), transform});
+            lines.append(line);
+        }
+        if (!penByPen && ++runTicks == runLength)
             drawTicks();
+    }
+
+    // Whether the box lies beside every pixel that counts for every pen.
+    bool misses(const IntervalBox &box) const
+    {
+        return surfaces[0].missed(box) && surfaces[1].missed(box) && surfaces[2].missed(box);
+    }
+
+    // Goes past count ticks of one level in a finite direction that touch no pixel that
+    // counts, as tickToward would, without working out their lines.
+    void skipTicks(int level, int count)
+    {
+        if (count <= 0 || !levels.finiteRadii[level])
+            return;
+        const int pen = levels.penOf[level];
+        if (penByPen) {
+            runPen = pen;
+            return;
+        }
+        if (pen != runPen)
+            drawTicks();
+        runPen = pen;
+        // The runs cut at every runLength ticks; what is held back goes out at the first cut.
+        const qint64 total = qint64(runTicks) + count;
+        if (total >= runLength) {
+            drawTicks();
+            runTicks = int(total % runLength);
+        } else {
+            runTicks = int(total);
+        }
     }
 
     void label(double a, double value, int index)
@@ -795,6 +959,7 @@ private:
     // Everything waiting, pen after pen.
     void drawTicks()
     {
+        runTicks = 0;
         for (int pen = 0; pen < 3; ++pen) {
             QList<QLineF> &lines = ticks[pen];
             if (lines.isEmpty() || stopped(stop))
@@ -856,7 +1021,10 @@ private:
     const bool penByPen;
     const std::atomic_bool *stop;
     const QRect needed;
+    // Each pen's pixels, as the layer's start sees them.
+    const Surface surfaces[3];
     int runPen = -1;
+    int runTicks = 0;  // ticks of the run so far, those left out too
     // On the heap: buffers this large on the stack made the speed of painting depend on
     // where the stack happened to begin.
     QList<QLineF> ticks[3];
@@ -916,8 +1084,48 @@ bool marksGoPenByPen(const QPainter &painter, const TickPlacement &place, const 
     return check.passes();
 }
 
+// Hands the marks of one layer to `marks` as forEachMark does, the ticks' directions
+// taken from a ready table; the intervals whose box touches no pixel that counts are
+// gone past at once.
+void replayMarks(const TickPlacement &place, LayerMarks &marks, const LayerTicks &table)
+{
+    const gaugeData &d = place.data;
+    const BoundedCounts &c = place.counts;
+    const int tickCount = primaryTickCount(d, c.primary);
+    double value = d.tickStart;
+    for (int i = 0; i < tickCount && !marks.done(); ++i) {
+        const bool labelled = d.tickEnabled && !(i == 0 && d.tickSkipFirst) && place.labelled(i);
+        const IntervalBox &box = table.intervals[i];
+        qsizetype n = firstTickOf(c, i);
+        const bool interval = c.secondary > 1 && i < c.primary;
+        if (box.finite && marks.misses(box)) {
+            marks.skipTicks(0, 1);
+            if (labelled)
+                marks.label(place.angle(i, 0.0), place.value(i, value), i);
+            for (int j = 0; interval && j < c.secondary; ++j) {
+                if (j > 0)
+                    marks.skipTicks(1, 1);
+                marks.skipTicks(2, c.tertiary - 1);
+            }
+        } else {
+            marks.tickToward(0, table.directions[n++]);
+            if (labelled)
+                marks.label(place.angle(i, 0.0), place.value(i, value), i);
+            for (int j = 0; interval && j < c.secondary && !marks.done(); ++j) {
+                if (j > 0)
+                    marks.tickToward(1, table.directions[n++]);
+                for (int k = 1; k < c.tertiary && !marks.done(); ++k)
+                    marks.tickToward(2, table.directions[n++]);
+            }
+        }
+        value += d.tickIncrement;
+    }
+}
+
+// Draws one layer; with table, the layer's part of a ready tick table, its ticks'
+// directions are taken from there.
 void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop,
-               gaugePainter::Labels form, const QRect &needed)
+               gaugePainter::Labels form, const QRect &needed, const LayerTicks *table)
 {
     drawArcs(painter, d);
 
@@ -927,9 +1135,259 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
     const TickLevels levels(painter, d, place.counts);
     LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop, form,
                      needed);
-    forEachMark(place, marks);
+    if (table) {
+        marks.labelsOnlyWhereNeeded(place);
+        replayMarks(place, marks, *table);
+    } else {
+        forEachMark(place, marks);
+    }
     marks.finish();
 }
+
+// The marks of a walk that only works out where the ticks lie: it passes the labels
+// over and ends once *stop turns true.
+class TickTableFiller
+{
+public:
+    bool done() const { return stopped(stop); }
+    void label(double, double, int) {}
+
+    const std::atomic_bool *stop;
+};
+
+} // namespace
+
+// Figures for cutting tiles alike, in nanoseconds of an optimised build: each pixel of
+// a tile's canvas, and what every tile spends whatever its size, on each tick it goes
+// through and each label; the ticks a tile strokes count as tickNs says.
+namespace {
+constexpr double tileCanvasNs = 0.5;
+constexpr double tileWalkNs = 0.5;
+constexpr double tileLabelNs = 2000.0;
+constexpr double tileFixedNs = 300000.0;
+
+// What the toolkit takes over a tick of dx by dy device pixels: a part for the call and
+// a part for each pixel it covers. How the line lies counts too, as measured: one up to
+// a pixel wide that lies nearer level than upright takes about half as long again,
+// drawn as it is a column of pixels at a time; a wider one that lies level or upright,
+// less than half as long as a slanting one.
+double tickNs(double dx, double dy, double widthPx)
+{
+    const double ns = 500.0 + 3.0 * (std::max(std::abs(dx), std::abs(dy)) + widthPx) * widthPx;
+    if (widthPx <= 1.0)
+        return std::abs(dx) > 1.2 * std::abs(dy) ? 1.6 * ns : ns;
+    const bool square = std::min(std::abs(dx), std::abs(dy)) < 0.05 * std::max(std::abs(dx), std::abs(dy));
+    return square ? 0.45 * ns : ns;
+}
+
+// Tiles are cut along a grid of this many cells each way.
+constexpr int tileGrid = 64;
+} // namespace
+
+struct gaugePainter::TickTable::Data
+{
+    // Where the ticks of one share lie on the grid: each tick's box of cells, its time
+    // counted by the cells of the box's corners.
+    struct Cells
+    {
+        std::vector<double> lowLow, lowHigh, highLow, highHigh;  // by (x, y) of the box's corner
+    };
+
+    QList<gaugeData> layers;
+    int pixels;
+    int parts;
+    std::vector<std::unique_ptr<TickDirection[]>> directions;  // per layer, in the walk's order
+    std::vector<std::vector<IntervalBox>> intervals;           // per layer, per primary
+    std::vector<LayerTicks> layerTicks;                        // per layer
+    std::vector<Cells> cells;                                  // per share
+    double ticks = 0.0;
+    double labels = 0.0;
+};
+
+gaugePainter::TickTable::TickTable(const QList<gaugeData> &layers, int pixels, int parts)
+    : d(std::make_unique<Data>())
+{
+    d->layers = layers;
+    d->pixels = std::max(1, pixels);
+    d->parts = std::max(1, parts);
+    d->cells.resize(size_t(d->parts));
+    for (const gaugeData &layer : layers) {
+        const BoundedCounts c = boundedCounts(layer);
+        qsizetype count = 0;
+        if (c.primary >= 1) {
+            const int tickCount = primaryTickCount(layer, c.primary);
+            count = firstTickOf(c, std::min(tickCount, c.primary)) + (tickCount > c.primary ? 1 : 0);
+            if (labelsShown(layer, tickCount))
+                d->labels += tickCount;
+        }
+        d->ticks += double(count);
+        // Left as it is: each share fills its own ticks, on its own thread.
+        d->directions.emplace_back(new TickDirection[size_t(std::max<qsizetype>(1, count))]);
+        d->intervals.emplace_back(size_t(c.primary >= 1 ? primaryTickCount(layer, c.primary) : 0));
+        d->layerTicks.push_back({d->directions.back().get(), d->intervals.back().data()});
+    }
+}
+
+gaugePainter::TickTable::~TickTable() = default;
+
+void gaugePainter::TickTable::prepare(int part, const std::atomic_bool *stop)
+{
+    Data::Cells &cells = d->cells.at(size_t(part));
+    const size_t gridCells = size_t(tileGrid) * tileGrid;
+    for (std::vector<double> *grid : {&cells.lowLow, &cells.lowHigh, &cells.highLow, &cells.highHigh})
+        grid->assign(gridCells, 0.0);
+    const double scale = d->pixels / 512.0;
+    const double cellsPerPixel = double(tileGrid) / d->pixels;
+    auto cellOf = [](double at) { return at <= 0.0 ? 0 : at >= tileGrid - 1 ? tileGrid - 1 : int(at); };
+    for (qsizetype layer = 0; layer < d->layers.size(); ++layer) {
+        const gaugeData &data = d->layers.at(layer);
+        const TickPlacement place(data);
+        const BoundedCounts &c = place.counts;
+        if (c.primary < 1)
+            continue;
+        double outer[3], inner[3], reach[3], widthPx[3];
+        for (int level = 0; level < 3; ++level) {
+            outer[level] = nominalRadius * boundedRadius(data.divisionOuterRadius[level]);
+            inner[level] = nominalRadius * boundedRadius(data.divisionInnerRadius[level]);
+            widthPx[level] = std::max(1.0, boundedWidth(data.divisionWidth[level]) * scale);
+            reach[level] = widthPx[level] / 2.0 + 4.0;
+        }
+        const int tickCount = primaryTickCount(data, c.primary);
+        const int first = int(qint64(tickCount) * part / d->parts);
+        const int end = int(qint64(tickCount) * (part + 1) / d->parts);
+        TickDirection *directions = d->directions[size_t(layer)].get();
+        IntervalBox *intervals = d->intervals[size_t(layer)].data();
+        for (int i = first; i < end; ++i) {
+            intervals[i] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            true};
+        }
+        qsizetype n = firstTickOf(c, first);
+        TickTableFiller filler{stop};
+        walkMarks(place, filler, [&](int level, int i, int j, int k) {
+            const TickDirection direction = tickDirection(walkAngle(place, level, i, j, k));
+            directions[n++] = direction;
+            IntervalBox &box = intervals[i];
+            if (std::isnan(direction.cosPhi)) {
+                box.finite = false;
+                return;
+            }
+            // In drawing units, as the lines are drawn.
+            const double ux1 = 256.0 + direction.cosPhi * outer[level];
+            const double ux2 = 256.0 + direction.cosPhi * inner[level];
+            const double uy1 = 256.0 - direction.sinPhi * outer[level];
+            const double uy2 = 256.0 - direction.sinPhi * inner[level];
+            if (!(std::isfinite(ux1) && std::isfinite(ux2) && std::isfinite(uy1) && std::isfinite(uy2)))
+                return;  // a level of no finite radii draws nothing
+            box.left = std::min({box.left, ux1, ux2});
+            box.right = std::max({box.right, ux1, ux2});
+            box.top = std::min({box.top, uy1, uy2});
+            box.bottom = std::max({box.bottom, uy1, uy2});
+            const double x1 = ux1 * scale, x2 = ux2 * scale, y1 = uy1 * scale, y2 = uy2 * scale;
+            const double r = reach[level];
+            const int left = cellOf((std::min(x1, x2) - r) * cellsPerPixel);
+            const int right = cellOf((std::max(x1, x2) + r) * cellsPerPixel);
+            const int top = cellOf((std::min(y1, y2) - r) * cellsPerPixel);
+            const int bottom = cellOf((std::max(y1, y2) + r) * cellsPerPixel);
+            const double cost = tickNs(x1 - x2, y1 - y2, widthPx[level]);
+            cells.lowLow[size_t(left) * tileGrid + size_t(top)] += cost;
+            cells.lowHigh[size_t(left) * tileGrid + size_t(bottom)] += cost;
+            cells.highLow[size_t(right) * tileGrid + size_t(top)] += cost;
+            cells.highHigh[size_t(right) * tileGrid + size_t(bottom)] += cost;
+        }, first, end);
+    }
+}
+
+QList<QRect> gaugePainter::TickTable::tiles(int count) const
+{
+    // Sums over the grid's cells before (x, y) of each corner count, so that a box of
+    // cells asks in a few steps what the ticks that reach it take.
+    constexpr int g = tileGrid;
+    struct Sums
+    {
+        std::vector<double> before = std::vector<double>(size_t(g + 1) * (g + 1), 0.0);
+        double at(int x, int y) const { return before[size_t(x) * (g + 1) + size_t(y)]; }
+        // Cells x0 <= x < x1, y0 <= y < y1.
+        double in(int x0, int x1, int y0, int y1) const
+        {
+            return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+        }
+    };
+    Sums lowLow, lowHigh, highLow, highHigh;
+    const std::pair<Sums *, std::vector<double> Data::Cells::*> grids[] = {
+        {&lowLow, &Data::Cells::lowLow}, {&lowHigh, &Data::Cells::lowHigh},
+        {&highLow, &Data::Cells::highLow}, {&highHigh, &Data::Cells::highHigh}};
+    for (const auto &[sums, grid] : grids) {
+        for (int x = 0; x < g; ++x) {
+            for (int y = 0; y < g; ++y) {
+                double cell = 0.0;
+                for (const Data::Cells &cells : d->cells)
+                    cell += (cells.*grid)[size_t(x) * g + size_t(y)];
+                sums->before[size_t(x + 1) * (g + 1) + size_t(y + 1)] =
+                    cell + sums->at(x, y + 1) + sums->at(x + 1, y) - sums->at(x, y);
+            }
+        }
+    }
+    const double ticks = lowLow.at(g, g);  // the time of every tick
+    const double cellPixels = double(d->pixels) * d->pixels / (double(g) * g);
+    const double fixed = tileFixedNs + tileWalkNs * d->ticks + tileLabelNs * d->labels;
+    // What a tile of cells x0 <= x < x1, y0 <= y < y1 takes. A tick misses it when its
+    // box lies wholly to one side of it; boxes that lie beyond two sides at once, a
+    // corner, are counted twice that way.
+    auto cost = [&](int x0, int x1, int y0, int y1) {
+        const double left = highLow.in(0, x0, 0, g);
+        const double right = lowLow.in(x1, g, 0, g);
+        const double above = lowHigh.in(0, g, 0, y0);
+        const double below = lowLow.in(0, g, y1, g);
+        const double corners = highHigh.in(0, x0, 0, y0) + highLow.in(0, x0, y1, g)
+            + lowHigh.in(x1, g, 0, y0) + lowLow.in(x1, g, y1, g);
+        const double reached = ticks - left - right - above - below + corners;
+        return fixed + reached + tileCanvasNs * cellPixels * (x1 - x0) * (y1 - y0);
+    };
+    // Halves, then halves of halves, each cut where the parts' costs per tile they are
+    // to become come out most alike, across or along.
+    QList<QRect> tiles;
+    const double toPixels = double(d->pixels) / g;
+    auto edge = [&](int cell) { return cell >= g ? d->pixels : int(std::lround(cell * toPixels)); };
+    std::function<void(int, int, int, int, int)> split = [&](int x0, int x1, int y0, int y1, int k) {
+        if (k > 1) {
+            const int k1 = k / 2, k2 = k - k1;
+            double best = std::numeric_limits<double>::infinity();
+            int bestAxis = -1, bestAt = 0;
+            for (int axis = 0; axis < 2; ++axis) {
+                const int from = axis == 0 ? x0 : y0, to = axis == 0 ? x1 : y1;
+                for (int at = from + 1; at < to; ++at) {
+                    const double first = axis == 0 ? cost(x0, at, y0, y1) : cost(x0, x1, y0, at);
+                    const double second = axis == 0 ? cost(at, x1, y0, y1) : cost(x0, x1, at, y1);
+                    const double worst = std::max(first / k1, second / k2);
+                    if (worst < best) {
+                        best = worst;
+                        bestAxis = axis;
+                        bestAt = at;
+                    }
+                }
+            }
+            // Cut only where that is quicker than one tile alone.
+            if (bestAxis >= 0 && best < cost(x0, x1, y0, y1)) {
+                if (bestAxis == 0) {
+                    split(x0, bestAt, y0, y1, k1);
+                    split(bestAt, x1, y0, y1, k2);
+                } else {
+                    split(x0, x1, y0, bestAt, k1);
+                    split(x0, x1, bestAt, y1, k2);
+                }
+                return;
+            }
+        }
+        const QRect tile(QPoint(edge(x0), edge(y0)), QPoint(edge(x1) - 1, edge(y1) - 1));
+        if (!tile.isEmpty())
+            tiles.append(tile);
+    };
+    split(0, g, 0, g, std::max(1, count));
+    return tiles;
+}
+
+namespace {
 
 // Rough time, in microseconds of an optimised build, that one layer takes to draw at
 // 512 units: a call per run of ticks, the pixels a pen covers, a stroked outline for
@@ -1240,6 +1698,13 @@ double gaugePainter::applyBias(double t, double bias, bool midpoint)
 void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int size,
                          const std::atomic_bool *stop, Labels form, const QRect &needed)
 {
+    paint(painter, layers, size, stop, form, needed, nullptr);
+}
+
+void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int size,
+                         const std::atomic_bool *stop, Labels form, const QRect &needed,
+                         const TickTable *ticks)
+{
     painter.setPen(QPen(QBrush(Qt::white), 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -1250,10 +1715,11 @@ void gaugePainter::paint(QPainter &painter, const QList<gaugeData> &layers, int 
     painter.drawEllipse(QRectF(253.0, 253.0, 6.0, 6.0));
     painter.setBrush(QBrush(Qt::white, Qt::NoBrush));
 
-    for (const gaugeData &layer : layers) {
+    for (qsizetype i = 0; i < layers.size(); ++i) {
         if (stopped(stop))
             return;
-        drawLayer(painter, layer, stop, form, needed);
+        drawLayer(painter, layers.at(i), stop, form, needed,
+                  ticks ? &ticks->d->layerTicks.at(size_t(i)) : nullptr);
     }
 }
 

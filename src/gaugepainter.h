@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <atomic>
+#include <memory>
 
 class QPainter;
 
@@ -53,6 +54,40 @@ enum class Labels { Text, Outlines };
 void paint(QPainter &painter, const QList<gaugeData> &layers, int size,
            const std::atomic_bool *stop = nullptr, Labels form = Labels::Text,
            const QRect &needed = QRect());
+
+// The directions of every tick of the layers, worked out once for a picture that several
+// painters draw in tiles at the same time: each tile then goes through the ticks
+// without working out their angles again, and strokes only those that reach it. It
+// also tells where the ticks lie, so that tiles can be cut to take alike.
+class TickTable
+{
+public:
+    // For a picture of the layers pixels by pixels device pixels, worked out in parts shares.
+    TickTable(const QList<gaugeData> &layers, int pixels, int parts);
+    ~TickTable();
+    TickTable(const TickTable &) = delete;
+    TickTable &operator=(const TickTable &) = delete;
+
+    // Works out share part (0 to parts - 1). Different shares may be worked out on
+    // different threads at once; the table is ready once all of them are. Stops
+    // early, leaving the table unfinished, once *stop turns true.
+    void prepare(int part, const std::atomic_bool *stop = nullptr);
+
+    // At most count tiles that together cover the picture, each about as long to
+    // draw as the others. Only once the table is ready.
+    QList<QRect> tiles(int count) const;
+
+private:
+    friend void paint(QPainter &, const QList<gaugeData> &, int, const std::atomic_bool *,
+                      Labels, const QRect &, const TickTable *);
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+// As above, the ticks' directions taken from a ready table made for these very layers.
+void paint(QPainter &painter, const QList<gaugeData> &layers, int size,
+           const std::atomic_bool *stop, Labels form, const QRect &needed,
+           const TickTable *ticks);
 
 // A copy of the layers that another thread may draw: the toolkit keeps a cache of
 // its own inside every shared font, which threads drawing the same font race on.

@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstring>
 
-OffThreadGaugePainter::OffThreadGaugePainter(QObject *parent)
-    : QObject(parent)
+OffThreadGaugePainter::OffThreadGaugePainter(QObject *parent, int cores)
+    : QObject(parent), cores(cores > 0 ? cores : QThread::idealThreadCount())
 {
     // One picture at a time: a newer request stops the older one rather than
     // competing with it for the cores.
     pool.setMaxThreadCount(1);
-    // The picture's bands: its own thread draws one of them, these the others.
-    bandPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    // The picture's tiles: its own thread draws one of them, these the others.
+    bandPool.setMaxThreadCount(std::max(1, this->cores - 1));
     connect(&watcher, &QFutureWatcher<QImage>::finished, this,
             &OffThreadGaugePainter::pictureDone);
 }
@@ -75,7 +75,7 @@ void OffThreadGaugePainter::start(const Job &job)
     stopRunning = std::make_shared<std::atomic_bool>(false);
     // The worker holds its own copies, so nothing it reads can change under it.
     watcher.setFuture(QtConcurrent::run(&pool, [this, job, stop = stopRunning] {
-        return paintPicture(job, stop.get(), &bandPool);
+        return paintPicture(job, stop.get(), &bandPool, cores);
     }));
 }
 
@@ -101,22 +101,20 @@ void OffThreadGaugePainter::pictureDone()
         emit finished(picture, done.layers);
 }
 
-int OffThreadGaugePainter::bandCount(const Job &job, int pixels)
+int OffThreadGaugePainter::bandCount(const Job &job, int pixels, int cores)
 {
-    // Each band draws the labels and arcs of the whole gauge and works out every
-    // tick, so a band is worth its thread only for a share of work well beyond that,
-    // and stays tall enough for its own rows to outweigh what every band repeats.
+    // Each tile draws the arcs of the whole gauge and goes through its ticks, so a
+    // tile is worth its thread only for a share of work well beyond that.
     constexpr double bandMicroseconds = 3000.0;
     constexpr int minimumRows = 32;
     const double ratio = job.devicePixelRatio;
     const double cost = gaugePainter::paintCost(job.layers) * std::max(1.0, ratio * ratio);
     const double worthwhile = std::min(cost / bandMicroseconds, double(pixels / minimumRows));
-    return std::clamp(std::min(QThread::idealThreadCount(), int(worthwhile)), 1,
-                      std::max(1, pixels));
+    return std::clamp(std::min(cores, int(worthwhile)), 1, std::max(1, pixels));
 }
 
 QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_bool *stop,
-                                           QThreadPool *bandPool)
+                                           QThreadPool *bandPool, int cores)
 {
     const int pixels = qRound(job.size * job.devicePixelRatio);
     QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -127,7 +125,7 @@ QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_boo
     // keep to one band there.
     const bool turnedLabels = std::any_of(job.layers.cbegin(), job.layers.cend(),
                                           [](const gaugeData &d) { return d.tickEnabled && d.tickRotate; });
-    const int bands = turnedLabels && job.devicePixelRatio != 1.0 ? 1 : bandCount(job, pixels);
+    const int bands = turnedLabels && job.devicePixelRatio != 1.0 ? 1 : bandCount(job, pixels, cores);
     if (bands <= 1) {
         picture.setDevicePixelRatio(job.devicePixelRatio);
         picture.fill(Qt::transparent);
@@ -137,44 +135,75 @@ QImage OffThreadGaugePainter::paintPicture(const Job &job, const std::atomic_boo
         painter.end();
         return picture;
     }
-    // Bands of rows side by side, one per core, each drawn with a margin of rows that
-    // is then dropped, so that its pixels are those of the whole picture.
+    // Tiles side by side, one per core, each drawn with a margin all round that is then
+    // dropped, so that its pixels are those of the whole picture. The ticks' directions
+    // are worked out first, a share on each core; where they lie tells where the tiles
+    // are cut, so that they take alike.
+    gaugePainter::TickTable ticks(job.layers, pixels, bands);
+    {
+        QList<QFuture<void>> shares;
+        for (int part = 1; part < bands; ++part)
+            shares.append(QtConcurrent::run(bandPool, [&ticks, part, stop] { ticks.prepare(part, stop); }));
+        ticks.prepare(0, stop);
+        for (QFuture<void> &share : shares)
+            share.waitForFinished();
+    }
+    if (stop && stop->load())
+        return picture;
+    // One tile a core: more, smaller tiles measured slower, each stroking again the
+    // ticks that cross its edges.
+    const QList<QRect> tiles = ticks.tiles(bands);
     const int margin = gaugePainter::bandMargin(job.layers, pixels);
     const qreal ratio = job.devicePixelRatio;
-    auto paintBand = [&](int band, const QList<gaugeData> &layers) {
-        const int top = int(qint64(pixels) * band / bands);
-        const int bottom = int(qint64(pixels) * (band + 1) / bands);
+    // The canvas of a tile starts a whole number of units in from the picture's edge
+    // (see below), beyond the margin, or at the edge itself.
+    auto canvasStart = [margin, ratio](int start) {
+        int at = std::max(0, start - margin);
+        while (at > 0 && std::floor(at / ratio) * ratio != at)
+            --at;
+        return at;
+    };
+    auto paintTile = [&](int index, const QList<gaugeData> &layers) {
+        const QRect tile = tiles.at(index);
         // The canvas has the picture's pixel ratio, so that text is made for the same
-        // device; it starts on a row that lies a whole number of units down, so that
-        // the text, which the toolkit places in units, lands where it lands in the
-        // whole picture.
-        int canvasTop = std::max(0, top - margin);
-        while (canvasTop > 0 && std::floor(canvasTop / ratio) * ratio != canvasTop)
-            --canvasTop;
-        const int canvasBottom = std::min(pixels, bottom + margin);
-        QImage canvas(pixels, canvasBottom - canvasTop, QImage::Format_ARGB32_Premultiplied);
+        // device; it starts on a row and a column that lie a whole number of units in,
+        // so that the text, which the toolkit places in units, lands where it lands in
+        // the whole picture.
+        const int canvasLeft = canvasStart(tile.left());
+        const int canvasTop = canvasStart(tile.top());
+        const int canvasRight = std::min(pixels, tile.right() + 1 + margin);
+        const int canvasBottom = std::min(pixels, tile.bottom() + 1 + margin);
+        QImage canvas(canvasRight - canvasLeft, canvasBottom - canvasTop,
+                      QImage::Format_ARGB32_Premultiplied);
         if (canvas.isNull())
             return;
         canvas.setDevicePixelRatio(ratio);
         canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.translate(0.0, -(canvasTop / ratio));
+        painter.translate(-(canvasLeft / ratio), -(canvasTop / ratio));
         gaugePainter::paint(painter, layers, job.size, stop, gaugePainter::Labels::Text,
-                            QRect(0, top - canvasTop, pixels, bottom - top));
+                            tile.translated(-canvasLeft, -canvasTop), &ticks);
         painter.end();
-        // Each band writes only its own rows of the picture.
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(picture.scanLine(y), canvas.constScanLine(y - canvasTop),
-                        size_t(pixels) * 4);
+        // Each tile writes only its own pixels of the picture.
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            std::memcpy(picture.scanLine(y) + size_t(tile.left()) * 4,
+                        canvas.constScanLine(y - canvasTop) + size_t(tile.left() - canvasLeft) * 4,
+                        size_t(tile.width()) * 4);
+    };
+    // Each thread takes the next tile once it is done with one.
+    std::atomic_int next{0};
+    auto paintTiles = [&](const QList<gaugeData> &layers) {
+        for (int index = next++; index < tiles.size(); index = next++)
+            paintTile(index, layers);
     };
     QList<QFuture<void>> others;
-    for (int band = 1; band < bands; ++band) {
+    for (int thread = 1; thread < std::min<qsizetype>(bands, tiles.size()); ++thread) {
         // Every thread draws with fonts of its own (see withFontsOfTheirOwn).
-        others.append(QtConcurrent::run(bandPool, paintBand, band,
+        others.append(QtConcurrent::run(bandPool, paintTiles,
                                         gaugePainter::withFontsOfTheirOwn(job.layers)));
     }
-    paintBand(0, job.layers);
+    paintTiles(job.layers);
     for (QFuture<void> &other : others)
         other.waitForFinished();
     picture.setDevicePixelRatio(job.devicePixelRatio);

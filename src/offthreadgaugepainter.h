@@ -19,13 +19,14 @@
 // and requests that arrive meanwhile fold into the last one. Once the last finished
 // picture is older than a quarter second, the one in progress is finished before
 // the newest starts, so that the pictures keep coming while edits keep coming.
-// A picture is drawn in bands of rows across the cores, one band per core.
+// A picture is drawn in tiles across the cores, one tile per core.
 class OffThreadGaugePainter : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit OffThreadGaugePainter(QObject *parent = nullptr);
+    // Draws on as many cores as the machine has, or on cores of them.
+    explicit OffThreadGaugePainter(QObject *parent = nullptr, int cores = 0);
     ~OffThreadGaugePainter() override;
 
     // Asks for a picture of the layers, size by size units at the given pixel ratio.
@@ -50,12 +51,13 @@ private:
 
     void start(const Job &job);
     void pictureDone();
-    static int bandCount(const Job &job, int pixels);
+    static int bandCount(const Job &job, int pixels, int cores);
     static QImage paintPicture(const Job &job, const std::atomic_bool *stop,
-                               QThreadPool *bandPool);
+                               QThreadPool *bandPool, int cores);
 
     static constexpr qint64 longestWaitMs = 250;
 
+    const int cores;
     QThreadPool bandPool;
     QThreadPool pool;
     QFutureWatcher<QImage> watcher;

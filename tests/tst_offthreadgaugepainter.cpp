@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -80,6 +81,8 @@ private slots:
     void pictureFollowsPixelRatio();
     void bandedPictureEqualsDirectPaint_data();
     void bandedPictureEqualsDirectPaint();
+    void tilesCoverThePictureOnce_data();
+    void tilesCoverThePictureOnce();
     void newestRequestWins();
     void sameRequestDoesNotRestart();
     void picturesKeepComingUnderEndlessRequests();
@@ -127,23 +130,31 @@ void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint_data()
 {
     QTest::addColumn<QList<gaugeData>>("layers");
     QTest::addColumn<qreal>("ratio");
-    QTest::addRow("form maximum") << QList<gaugeData>{formMaximum()} << qreal(1.0);
-    QTest::addRow("form maximum at ratio 2") << QList<gaugeData>{formMaximum()} << qreal(2.0);
-    QTest::addRow("turned labels") << heavyDial() << qreal(1.0);
+    QTest::addColumn<int>("cores");  // 0: as many as the machine has
+    QTest::addRow("form maximum") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 0;
+    QTest::addRow("form maximum at ratio 2") << QList<gaugeData>{formMaximum()} << qreal(2.0) << 0;
+    // The tiles are cut where the ticks lie, across and along, whatever the cores.
+    QTest::addRow("form maximum on 3 cores") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 3;
+    QTest::addRow("form maximum on 16 cores") << QList<gaugeData>{formMaximum()} << qreal(1.0) << 16;
+    QTest::addRow("turned labels") << heavyDial() << qreal(1.0) << 0;
+    QTest::addRow("turned labels on 11 cores") << heavyDial() << qreal(1.0) << 11;
     // Turned labels at other ratios keep to one band.
-    QTest::addRow("turned labels at ratio 2") << heavyDial() << qreal(2.0);
-    QTest::addRow("turned labels at ratio 1.5") << heavyDial() << qreal(1.5);
-    QTest::addRow("upright labels at ratio 2") << uprightLabels(heavyDial()) << qreal(2.0);
-    QTest::addRow("upright labels at ratio 1.25") << uprightLabels(heavyDial()) << qreal(1.25);
+    QTest::addRow("turned labels at ratio 2") << heavyDial() << qreal(2.0) << 0;
+    QTest::addRow("turned labels at ratio 1.5") << heavyDial() << qreal(1.5) << 0;
+    QTest::addRow("upright labels at ratio 2") << uprightLabels(heavyDial()) << qreal(2.0) << 0;
+    QTest::addRow("upright labels at ratio 1.25") << uprightLabels(heavyDial()) << qreal(1.25) << 0;
+    QTest::addRow("upright labels at ratio 1.25 on 7 cores")
+        << uprightLabels(heavyDial()) << qreal(1.25) << 7;
 }
 
 void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint()
 {
-    // The picture is drawn in bands of rows across the cores; each band's pixels
-    // must be exactly those of one painter on the whole picture.
+    // The picture is drawn in tiles across the cores; each tile's pixels must be
+    // exactly those of one painter on the whole picture.
     QFETCH(QList<gaugeData>, layers);
     QFETCH(qreal, ratio);
-    OffThreadGaugePainter painter;
+    QFETCH(int, cores);
+    OffThreadGaugePainter painter(nullptr, cores);
     QSignalSpy finished(&painter, &OffThreadGaugePainter::finished);
     painter.request(layers, 512, ratio);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
@@ -154,6 +165,42 @@ void TestOffThreadGaugePainter::bandedPictureEqualsDirectPaint()
     const int largest = largestChannelDifference(picture, direct, &differing);
     QVERIFY2(largest == 0, qPrintable(QStringLiteral("%1 apart, %2 values differ")
                                           .arg(largest).arg(differing)));
+}
+
+void TestOffThreadGaugePainter::tilesCoverThePictureOnce_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("count");
+    QTest::addRow("form maximum, 1 tile") << QList<gaugeData>{formMaximum()} << 512 << 1;
+    QTest::addRow("form maximum, 15 tiles") << QList<gaugeData>{formMaximum()} << 512 << 15;
+    QTest::addRow("form maximum at 1000 pixels, 7 tiles") << QList<gaugeData>{formMaximum()} << 1000 << 7;
+    QTest::addRow("heavy dial, 64 tiles") << heavyDial() << 512 << 64;
+    QTest::addRow("no layers, 4 tiles") << QList<gaugeData>() << 512 << 4;
+    QTest::addRow("a tiny picture, 16 tiles") << heavyDial() << 40 << 16;
+}
+
+void TestOffThreadGaugePainter::tilesCoverThePictureOnce()
+{
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(int, pixels);
+    QFETCH(int, count);
+    gaugePainter::TickTable table(layers, pixels, 3);
+    for (int part = 0; part < 3; ++part)
+        table.prepare(part);
+    const QList<QRect> tiles = table.tiles(count);
+    QVERIFY(!tiles.isEmpty());
+    QVERIFY(tiles.size() <= count);
+    // How many tiles hold each pixel: exactly one.
+    std::vector<int> holders(size_t(pixels) * size_t(pixels), 0);
+    for (const QRect &tile : tiles) {
+        QVERIFY(QRect(0, 0, pixels, pixels).contains(tile));
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            for (int x = tile.left(); x <= tile.right(); ++x)
+                ++holders[size_t(y) * size_t(pixels) + size_t(x)];
+        }
+    }
+    QVERIFY(std::all_of(holders.cbegin(), holders.cend(), [](int n) { return n == 1; }));
 }
 
 void TestOffThreadGaugePainter::newestRequestWins()
