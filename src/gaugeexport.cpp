@@ -24,7 +24,6 @@
 #include <mutex>
 #include <thread>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -290,24 +289,6 @@ struct PngBand
 // The most the canvases of the bands being drawn may hold at once: an image of the
 // window's largest size fits whole, so a machine with one core draws it in one piece.
 constexpr qint64 pngCanvasBudget = qint64(96) << 20;
-
-// A canvas filled with the background. A clear one comes from memory that is already
-// zero, so the pages that no mark reaches are never touched at all.
-QImage clearCanvas(int width, int height, const QColor &background)
-{
-    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    if (background.alpha() != 0 || width < 1 || height < 1) {
-        QImage canvas(width, height, format);
-        if (!canvas.isNull())
-            canvas.fill(background);
-        return canvas;
-    }
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
-    void *pixels = std::calloc(size_t(height), size_t(bytesPerLine));
-    if (!pixels)
-        return QImage();
-    return QImage(static_cast<uchar *>(pixels), width, height, bytesPerLine, format, std::free, pixels);
-}
 
 // Images larger than the window's largest go out in bands of this many rows, a few
 // at a time, so that memory stays a small part of the whole image's.
@@ -596,9 +577,10 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
         const QRect ownRows(0, band.top - top, size, band.bottom - band.top);
-        QImage canvas = clearCanvas(size, bottom - top, background);
+        QImage canvas(size, bottom - top, format);
         if (canvas.isNull())
             return;
+        canvas.fill(background);
         QPainter painter;
         if (!painter.begin(&canvas))
             return;
