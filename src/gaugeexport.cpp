@@ -1,5 +1,6 @@
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "exportbands.h"
 #include "outputfile.h"
 #include "pngencoder.h"
 
@@ -286,36 +287,6 @@ struct PngBand
     bool painted = false;
 };
 
-// The most the canvases of the bands being drawn may hold at once: an image of the
-// window's largest size fits whole, so a machine with one core draws it in one piece.
-constexpr qint64 pngCanvasBudget = qint64(96) << 20;
-
-// Images larger than the window's largest go out in bands of this many rows, a few
-// at a time, so that memory stays a small part of the whole image's.
-constexpr int largeImage = 4096;
-constexpr int largeBandRows = 256;
-constexpr int largeBandMargin = 128;
-
-// Up to the window's largest, one band per core, as long as the bands' canvases fit
-// the budget all at once: each band draws the whole gauge on a canvas of its rows and
-// margins, so more bands than cores, or bands that wait for memory, only add work.
-int pngBandCount(int size, int margin)
-{
-    const int threads = std::max(1, QThread::idealThreadCount());
-    const int minimumRows = 64;
-    // The top and bottom bands have a margin on one side only.
-    const qint64 budgetRows = pngCanvasBudget / (qint64(size) * 4);
-    const qint64 fitting = 1 + std::max<qint64>(0, budgetRows - size) / std::max(1, 2 * margin);
-    return int(std::clamp<qint64>(std::min<qint64>({threads, size / minimumRows, fitting}), 1, size));
-}
-
-// How many bands of a large image are drawn side by side.
-int largeBandsAtOnce(int size, int margin)
-{
-    const qint64 canvasBytes = qint64(size) * 4 * (largeBandRows + 2 * margin);
-    return int(std::clamp<qint64>(pngCanvasBudget / canvasBytes, 1, std::max(1, QThread::idealThreadCount())));
-}
-
 // The first line of an SVG drawing gives its size on paper; a physical size replaces
 // it with the exact side in millimetres.
 bool setSvgSide(QByteArray &svg, double sideMillimetres)
@@ -550,23 +521,18 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
     constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    const bool large = size > largeImage;
-    // Up to the window's largest, the margin makes every band's pixels exactly those of
-    // the whole image. Beyond it a margin that wide would cost more than the bands
-    // save; a shorter one leaves at most a shade of difference where a mark crosses
-    // from one band into the next.
-    const int margin = large ? std::min(gaugePainter::bandMargin(layers, size), largeBandMargin)
-                             : gaugePainter::bandMargin(layers, size);
-    const int bandCount = large ? (size + largeBandRows - 1) / largeBandRows : pngBandCount(size, margin);
-    if (size < 1 || bandCount < 1)
+    const exportBands::Plan plan = exportBands::plan(layers, size, QThread::idealThreadCount());
+    const int bandCount = int(plan.bands.size());
+    const int margin = plan.margin;
+    if (bandCount < 1)
         return fail(error, tr("The image could not be drawn."));
     // Each band is drawn and compressed on its own, side by side, into a piece of one
     // zlib stream; the pieces are joined in order.
     std::vector<PngBand> bands(bandCount);
     std::vector<pngEncoder::Band> pieces(bandCount);
     for (int i = 0; i < bandCount; ++i) {
-        bands[i].top = int(qint64(size) * i / bandCount);
-        bands[i].bottom = int(qint64(size) * (i + 1) / bandCount);
+        bands[i].top = plan.bands[i].top;
+        bands[i].bottom = plan.bands[i].bottom;
         bands[i].last = i == bandCount - 1;
     }
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
@@ -602,7 +568,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // what a thread drew before, so fresh threads make every export of a gauge the
     // same file. Large images go a few bands at a time, a new one as soon as one is
     // done, so that only those bands' canvases are held.
-    const size_t atOnce = large ? size_t(largeBandsAtOnce(size, margin)) : bands.size();
+    const size_t atOnce = size_t(std::max(1, plan.atOnce));
     std::vector<std::thread> running;
     for (size_t i = 0; i < bands.size() && !stopped(control); ++i) {
         if (running.size() == atOnce) {
