@@ -39,9 +39,7 @@ public:
                 rows[size_t(std::clamp(int(y), 0, size - 1))] += cost;
         };
         double spread = 0.0;  // what has no place of its own is spread over every row
-        const QList<placedLabel> labels = gaugePainter::labels(layers);
-        for (qsizetype i = 0; i < layers.size(); ++i) {
-            const gaugeData &d = layers.at(i);
+        for (const gaugeData &d : layers) {
             const gaugePainter::LayerCost cost = gaugePainter::layerCost(d);
             spread += cost.arcMicroseconds;
             const QList<QPointF> primaries = gaugePainter::layerKeyframes(d);
@@ -58,12 +56,11 @@ public:
                         add(primaries[p - 1].y() + t * (primaries[p].y() - primaries[p - 1].y()), ring, each);
                     }
             }
-            int shown = 0;
-            for (const placedLabel &label : labels)
-                shown += label.layer == i;
-            for (const placedLabel &label : labels)
-                if (label.layer == i)
-                    add(label.angle, d.tickRadius, cost.labelMicroseconds / shown);
+            // Labels stand at the primaries. Their fonts are not asked: the fonts are
+            // shared with the thread that shows the gauge, and a font's caches are not
+            // for two threads at once.
+            for (const QPointF &primary : primaries)
+                add(primary.y(), d.tickRadius, cost.labelMicroseconds / primaries.size());
         }
         for (int y = 0; y < size; ++y)
             sums[size_t(y) + 1] = sums[size_t(y)] + rows[size_t(y)] + spread / size;
