@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
@@ -35,49 +36,61 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return png;
 }
 
-// Deflates a band's rows in turn into one piece of the image's stream.
+// Deflates a band's rows in turn into one piece of the image's stream. zlib, whose
+// output depends on nothing but its input and settings: a faster deflater tried here
+// wrote another stream for the same rows now and then, and so another file.
 class BandDeflater
 {
 public:
     explicit BandDeflater(QByteArray &out)
-        : out(out), levelBuffer(ISAL_DEF_LVL1_DEFAULT)
+        : out(out)
     {
-        isal_deflate_init(&stream);
-        stream.level = 1;
-        stream.level_buf = levelBuffer.data();
-        stream.level_buf_size = uint32_t(levelBuffer.size());
-        stream.gzip_flag = IGZIP_DEFLATE;  // raw: the zlib header and check go around all bands
+        // A raw stream: the zlib header and check are written once, around all bands.
+        ready = deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
+    ~BandDeflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    BandDeflater(const BandDeflater &) = delete;
+    BandDeflater &operator=(const BandDeflater &) = delete;
 
-    // end: the band's last rows, after which its piece ends on a byte boundary, or
-    // closes the stream when closing.
+    // end: the band's last rows, after which its piece ends on a byte boundary without
+    // closing the stream, so that the next band's piece can follow; or closes the
+    // stream when closing.
     bool add(const uchar *bytes, size_t length, bool end, bool closing)
     {
-        stream.next_in = const_cast<uint8_t *>(bytes);
-        stream.avail_in = uint32_t(length);
-        stream.end_of_stream = end && closing;
-        stream.flush = end && !closing ? SYNC_FLUSH : NO_FLUSH;
+        if (!ready)
+            return false;
+        stream.next_in = const_cast<Bytef *>(bytes);
+        stream.avail_in = uInt(length);
+        const int flush = !end ? Z_NO_FLUSH : closing ? Z_FINISH : Z_SYNC_FLUSH;
         for (;;) {
             const qsizetype used = out.size();
-            const qsizetype room = qsizetype(length / 4) + 4096;
+            const qsizetype room = qsizetype(deflateBound(&stream, uLong(length))) + 64;
             out.resize(used + room);
-            stream.next_out = reinterpret_cast<uint8_t *>(out.data() + used);
-            stream.avail_out = uint32_t(room);
-            const int status = isal_deflate(&stream);
+            stream.next_out = reinterpret_cast<Bytef *>(out.data() + used);
+            stream.avail_out = uInt(room);
+            const int status = deflate(&stream, flush);
             out.resize(used + room - qsizetype(stream.avail_out));
-            if (status != COMP_OK)
+            if (status == Z_STREAM_END)
+                return closing && stream.avail_in == 0;
+            if (status != Z_OK && status != Z_BUF_ERROR)
                 return false;
             // Room left over means all input, and any flush asked for, went out.
-            if (stream.avail_in == 0 && stream.avail_out > 0
-                && (!stream.end_of_stream || stream.internal_state.state == ZSTATE_END))
+            if (stream.avail_in == 0 && stream.avail_out > 0 && flush != Z_FINISH)
                 return true;
         }
     }
 
 private:
+    // A quick level: the rows of a gauge are mostly runs of the same bytes, which every
+    // level packs well, and the files stay smaller than with filtered rows.
+    static constexpr int compressionLevel = 3;
     QByteArray &out;
-    std::vector<uint8_t> levelBuffer;
-    isal_zstream stream;
+    z_stream stream{};
+    bool ready = false;
 };
 
 } // namespace
