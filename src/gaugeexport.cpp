@@ -278,15 +278,6 @@ QByteArray inMemory(Write write)
 
 // ---- PNG ----------------------------------------------------------------------
 
-// Rows of the image that one thread draws and compresses.
-struct PngBand
-{
-    int top = 0;
-    int bottom = 0;
-    bool last = false;
-    bool painted = false;
-};
-
 // The first line of an SVG drawing gives its size on paper; a physical size replaces
 // it with the exact side in millimetres.
 bool setSvgSide(QByteArray &svg, double sideMillimetres)
@@ -528,16 +519,11 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         return fail(error, tr("The image could not be drawn."));
     // Each band is drawn and compressed on its own, side by side, into a piece of one
     // zlib stream; the pieces are joined in order.
-    std::vector<PngBand> bands(bandCount);
     std::vector<pngEncoder::Band> pieces(bandCount);
-    for (int i = 0; i < bandCount; ++i) {
-        bands[i].top = plan.bands[i].top;
-        bands[i].bottom = plan.bands[i].bottom;
-        bands[i].last = i == bandCount - 1;
-    }
+    std::vector<char> painted(bandCount, false);  // written by the band's own thread alone
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](size_t index) {
-        PngBand &band = bands[index];
+        const exportBands::Band &band = plan.bands[qsizetype(index)];
         const QList<gaugeData> bandLayers = gaugePainter::withFontsOfTheirOwn(layers);
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
@@ -556,11 +542,11 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         painter.end();
         if (stopped(control))
             return;
-        band.painted = true;
+        painted[index] = true;
         progress.done();
         pngEncoder::compress(QImage(canvas.constScanLine(ownRows.top()), size, ownRows.height(),
                                     canvas.bytesPerLine(), format),
-                             band.last, pieces[index]);
+                             int(index) == bandCount - 1, pieces[index]);
         progress.done();
     };
     // Each band on a thread of its own, started for this image: the toolkit's glyph
@@ -570,7 +556,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // done, so that only those bands' canvases are held.
     const size_t atOnce = size_t(std::max(1, plan.atOnce));
     std::vector<std::thread> running;
-    for (size_t i = 0; i < bands.size() && !stopped(control); ++i) {
+    for (size_t i = 0; i < size_t(bandCount) && !stopped(control); ++i) {
         if (running.size() == atOnce) {
             running.front().join();
             running.erase(running.begin());
@@ -582,8 +568,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     if (stopped(control))
         return fail(error, cancelledReason());
     ExportSink sink(device);
-    const bool painted = std::all_of(bands.begin(), bands.end(), [](const PngBand &band) { return band.painted; });
-    if (!painted
+    if (!std::all_of(painted.begin(), painted.end(), [](char done) { return done; })
         || !pngEncoder::write([&sink](const QByteArray &bytes) { return sink.writeWhole(bytes); }, size,
                               pieces, pixelsPerMetre))
         return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
