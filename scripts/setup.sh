@@ -1,6 +1,6 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages the build
 # needs when any of them is missing.
-BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev zlib1g-dev libfontconfig-dev libisal-dev pkg-config"
+BUILD_PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev zlib1g-dev libfontconfig-dev"
 # scripts/test: what the install tests ask about the desktop's side (the gauge file
 # type through xdg-mime, which reads the MIME database with File::MimeInfo).
 DESKTOP_TEST_PACKAGES="shared-mime-info xdg-utils libfile-mimeinfo-perl"

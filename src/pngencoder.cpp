@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace {
@@ -123,7 +122,9 @@ void pngEncoder::compress(const QImage &rows, bool last, Band &band)
             std::memcpy(row + 1, rgba.constScanLine(r), rowLength - 1);
         }
         const size_t length = rowLength * size_t(count);
-        band.adler = isal_adler32(band.adler, filtered.data(), length);
+        // zlib's own sum: a quicker one from a vector library left the processor's wide
+        // registers dirty, which made every deflate call after it more than twice as slow.
+        band.adler = quint32(adler32(band.adler, filtered.data(), uInt(length)));
         band.length += length;
         if (!deflater.add(filtered.data(), length, y + count >= height, last))
             return;
