@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainterPath>
 #include <QPaintEngine>
 #include <QPainter>
@@ -763,8 +764,9 @@ public:
     {
         const QPaintDevice *device = painter.device();
         const QPaintEngine *engine = painter.paintEngine();
+        // Under a clip, only where the pixels that count are told.
         if (!device || device->devType() != QInternal::Image || !engine
-            || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+            || engine->type() != QPaintEngine::Raster || (painter.hasClipping() && !needed.isValid()))
             return;
         transform = painter.deviceTransform();
         if (transform.type() > QTransform::TxShear)
@@ -852,8 +854,7 @@ public:
     {
         const double scale = uniformDeviceScale(painter);
         const QPaintDevice *device = painter.device();
-        if (!needed.isValid() || scale <= 0.0 || !device || device->devType() != QInternal::Image
-            || painter.hasClipping())
+        if (!needed.isValid() || scale <= 0.0 || !device || device->devType() != QInternal::Image)
             return;
         const int tickCount = primaryTickCount(place.data, place.counts.primary);
         if (!labelsShown(place.data, tickCount))
@@ -1135,8 +1136,8 @@ void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *st
     const TickLevels levels(painter, d, place.counts);
     LayerMarks marks(painter, d, levels, marksGoPenByPen(painter, place, levels), stop, form,
                      needed);
+    marks.labelsOnlyWhereNeeded(place);
     if (table) {
-        marks.labelsOnlyWhereNeeded(place);
         replayMarks(place, marks, *table);
     } else {
         forEachMark(place, marks);
@@ -1623,11 +1624,37 @@ QList<gaugeData> gaugePainter::withFontsOfTheirOwn(const QList<gaugeData> &layer
     return copy;
 }
 
+namespace {
+
+// How many device pixels beyond a band's rows the labels drawn for it may reach. A
+// label goes out where any of its pixels may touch the band (see labelsOnlyWhereNeeded),
+// and its pixels lie within its reach of its centre: so at most twice that beyond.
+double labelsReach(const QPainter &painter, const gaugeData &d, double scale)
+{
+    if (!d.tickEnabled)
+        return 0.0;
+    const TickPlacement place(d);
+    if (place.counts.primary < 1)
+        return 0.0;
+    const int tickCount = primaryTickCount(d, place.counts.primary);
+    if (!labelsShown(d, tickCount))
+        return 0.0;
+    const double reach = labelReach(painter, place, tickCount, scale);
+    if (!std::isfinite(reach))
+        return 100.0 * scale + 4.0;  // every label goes out, each within its box
+    return 2.0 * reach * scale + 4.0;
+}
+
+} // namespace
+
 int gaugePainter::bandMargin(const QList<gaugeData> &layers, int size)
 {
     const double scale = size / 512.0;
     const double bound = drawingBounds::maxRadius;
     double reach = 16.0;
+    // The labels are measured for an image, the device a band is drawn on.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
     for (const gaugeData &d : layers) {
         for (int level = 0; level < 3; ++level) {
             const double length = std::abs(std::clamp(d.divisionOuterRadius[level], -bound, bound)
@@ -1635,8 +1662,7 @@ int gaugePainter::bandMargin(const QList<gaugeData> &layers, int size)
             if (std::isfinite(length))
                 reach = std::max(reach, 250.0 * length * scale + 4.0);
         }
-        if (d.tickEnabled)
-            reach = std::max(reach, 100.0 * scale + 4.0);  // a label's box
+        reach = std::max(reach, labelsReach(painter, d, scale));
     }
     return int(std::min(std::ceil(reach), double(size)));
 }
