@@ -5,9 +5,9 @@
 
 #include <QList>
 
-// How a PNG export is cut into bands of rows that threads draw side by side, each on
-// a canvas of its rows and a margin above and below, so that the pixels are those of
-// one painting of the whole image.
+// How a PNG export is cut into bands of rows that threads draw side by side, each
+// with a margin of rows above and below that is drawn and then dropped, so that the
+// pixels are those of one painting of the whole image.
 namespace exportBands {
 
 struct Band
@@ -21,11 +21,15 @@ struct Plan
     QList<Band> bands;  // in order, covering every row once
     int margin = 0;     // rows drawn beyond a band on either side and then dropped
     int atOnce = 1;     // bands drawn at the same time
+    // Bands drawn on images of the whole picture's size, of which only their rows and
+    // margins are ever touched, rather than on images of those rows alone.
+    bool wholeSize = false;
 };
 
 // The most the canvases of the bands being drawn may hold at once: an image of the
-// window's largest size fits whole, so a machine with one core draws it in one piece.
-inline constexpr qint64 canvasBudget = qint64(96) << 20;
+// window's largest size fits whole, so a machine with one core draws it in one piece,
+// and a busy dial of that size in three bands with their margins.
+inline constexpr qint64 canvasBudget = qint64(112) << 20;
 
 // The bands of a size × size export on cores threads.
 Plan plan(const QList<gaugeData> &layers, int size, int cores);

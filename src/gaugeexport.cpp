@@ -504,7 +504,7 @@ bool gaugeExport::writeSvg(QIODevice &device, const QList<gaugeData> &layers, in
 
 bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
                            QString *error, Control *control, const QColor &background,
-                           quint32 pixelsPerMetre)
+                           quint32 pixelsPerMetre, int cores)
 {
     if (const QString refusal = pngSizeRefusal(size); !refusal.isEmpty())
         return fail(error, refusal);
@@ -512,7 +512,7 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
     constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    const exportBands::Plan plan = exportBands::plan(layers, size, QThread::idealThreadCount());
+    const exportBands::Plan plan = exportBands::plan(layers, size, cores > 0 ? cores : QThread::idealThreadCount());
     const int bandCount = int(plan.bands.size());
     const int margin = plan.margin;
     if (bandCount < 1)
@@ -528,15 +528,28 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
-        const QRect ownRows(0, band.top - top, size, band.bottom - band.top);
-        QImage canvas(size, bottom - top, format);
+        // Where it can be had, the canvas is of the whole image's size, so that the band
+        // is drawn in the image's own coordinates: moved up, the marks would round a
+        // little differently, and turned labels even a pixel apart, so that the file
+        // would depend on how many cores drew it. A clip keeps the drawing to the band
+        // and its margins, and the rows beyond are never touched, so they take no memory.
+        QImage canvas;
+        if (plan.wholeSize && bandCount > 1)
+            canvas = QImage(size, size, format);
+        const bool onWholeImage = !canvas.isNull();
+        const int origin = onWholeImage ? 0 : top;  // the canvas's first row in the image
+        if (!onWholeImage)
+            canvas = QImage(size, bottom - top, format);
         if (canvas.isNull())
             return;
-        canvas.fill(background);
+        QImage(canvas.scanLine(top - origin), size, bottom - top, canvas.bytesPerLine(), format).fill(background);
+        const QRect ownRows(0, band.top - origin, size, band.bottom - band.top);
         QPainter painter;
         if (!painter.begin(&canvas))
             return;
-        painter.translate(0.0, -top);
+        if (onWholeImage)
+            painter.setClipRect(QRect(0, top, size, bottom - top));
+        painter.translate(0.0, -origin);
         // Ticks that reach none of the band's own rows are left out.
         gaugePainter::paint(painter, bandLayers, size, stopFlag(control), gaugePainter::Labels::Text, ownRows);
         painter.end();

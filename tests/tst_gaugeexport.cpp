@@ -1,6 +1,7 @@
 #include "fuzzchecks.h"
 #include "gaugeexport.h"
 #include "gaugepainter.h"
+#include "heavydial.h"
 #include "testhelpers.h"
 
 #include <QBuffer>
@@ -82,6 +83,8 @@ class TestGaugeExport : public QObject
 private slots:
     void pngPixelsEqualDirectPaint_data();
     void pngPixelsEqualDirectPaint();
+    void pngPixelsOnAnyNumberOfCores_data();
+    void pngPixelsOnAnyNumberOfCores();
     void pngIsEightBitRgba();
     void svgSideInMillimetres_data();
     void svgSideInMillimetres();
@@ -145,6 +148,41 @@ void TestGaugeExport::pngPixelsEqualDirectPaint()
     // a band a channel may round one apart, never more.
     QVERIFY2(largest <= 1, qPrintable(QStringLiteral("%1 apart, %2 values differ")
                                           .arg(largest).arg(differing)));
+}
+
+void TestGaugeExport::pngPixelsOnAnyNumberOfCores_data()
+{
+    QTest::addColumn<QList<gaugeData>>("layers");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("cores");
+    QTest::newRow("every way of drawing, 512") << multiLayerGauge() << 512 << QList<int>{2, 5};
+    QTest::newRow("every way of drawing, 4096") << multiLayerGauge() << 4096 << QList<int>{2, 3};
+    QTest::newRow("heavy, 2048") << heavyDial() << 2048 << QList<int>{2, 7};
+}
+
+void TestGaugeExport::pngPixelsOnAnyNumberOfCores()
+{
+    // The bands of each machine's export are cut elsewhere; the image must not show it,
+    // turned labels least of all, which a canvas moved by whole rows set a pixel apart.
+    QFETCH(QList<gaugeData>, layers);
+    QFETCH(int, size);
+    QFETCH(QList<int>, cores);
+    auto exported = [&](int count) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!gaugeExport::writePng(buffer, layers, size, &error, nullptr, Qt::transparent, 0, count))
+            qWarning() << error;
+        return decodePng(buffer.data());
+    };
+    const QImage alone = exported(1);
+    QVERIFY(!alone.isNull());
+    for (int count : cores) {
+        qint64 differing = 0;
+        const int largest = largestChannelDifference(exported(count), alone, &differing);
+        QVERIFY2(largest == 0, qPrintable(QStringLiteral("%1 cores: %2 values differ, up to %3")
+                                              .arg(count).arg(differing).arg(largest)));
+    }
 }
 
 void TestGaugeExport::pngIsEightBitRgba()
