@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <cmath>
@@ -512,14 +513,17 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
     // edges, a dark fringe around every label on a light backdrop. The file still
     // holds plain RGBA.
     constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    const exportBands::Plan plan = exportBands::plan(layers, size, cores > 0 ? cores : QThread::idealThreadCount());
+    const int threads = cores > 0 ? cores : QThread::idealThreadCount();
+    const exportBands::Plan plan = exportBands::plan(layers, size, threads);
     const int bandCount = int(plan.bands.size());
     const int margin = plan.margin;
     if (bandCount < 1)
         return fail(error, tr("The image could not be drawn."));
-    // Each band is drawn and compressed on its own, side by side, into a piece of one
-    // zlib stream; the pieces are joined in order.
-    std::vector<pngEncoder::Band> pieces(bandCount);
+    // Each band is drawn and compressed on its own, side by side, into pieces of one
+    // zlib stream; the pieces are joined in order. The cores that draw no band help
+    // to compress: a band's rows go out in as many pieces as there are cores for it.
+    const int compressingThreads = std::max(1, threads / std::max(1, plan.atOnce));
+    std::vector<std::vector<pngEncoder::Band>> pieces(bandCount);
     std::vector<char> painted(bandCount, false);  // written by the band's own thread alone
     ProgressSteps progress(control, 2 * bandCount);  // each band drawn, then compressed
     auto drawBand = [&](size_t index) {
@@ -557,9 +561,9 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
             return;
         painted[index] = true;
         progress.done();
-        pngEncoder::compress(QImage(canvas.constScanLine(ownRows.top()), size, ownRows.height(),
-                                    canvas.bytesPerLine(), format),
-                             int(index) == bandCount - 1, pieces[index]);
+        pieces[index] = pngEncoder::compressSideBySide(
+            QImage(canvas.constScanLine(ownRows.top()), size, ownRows.height(), canvas.bytesPerLine(), format),
+            compressingThreads, int(index) == bandCount - 1);
         progress.done();
     };
     // Each band on a thread of its own, started for this image: the toolkit's glyph
@@ -580,10 +584,13 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         thread.join();
     if (stopped(control))
         return fail(error, cancelledReason());
+    std::vector<pngEncoder::Band> stream;
+    for (std::vector<pngEncoder::Band> &band : pieces)
+        std::move(band.begin(), band.end(), std::back_inserter(stream));
     ExportSink sink(device);
     if (!std::all_of(painted.begin(), painted.end(), [](char done) { return done; })
         || !pngEncoder::write([&sink](const QByteArray &bytes) { return sink.writeWhole(bytes); }, size,
-                              pieces, pixelsPerMetre))
+                              stream, pixelsPerMetre))
         return fail(error, sink.failed() ? sink.failure() : tr("The image could not be drawn."));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -131,6 +132,29 @@ void pngEncoder::compress(const QImage &rows, bool last, Band &band)
     }
     band.deflated.squeeze();
     band.compressed = true;
+}
+
+std::vector<pngEncoder::Band> pngEncoder::compressSideBySide(const QImage &rows, int threads, bool last)
+{
+    // Pieces shorter than this lose more to the dictionary each starts afresh than
+    // they gain.
+    constexpr int minimumRows = 64;
+    const int height = rows.height();
+    const int count = std::clamp(height / minimumRows, 1, std::max(1, threads));
+    std::vector<Band> pieces(static_cast<size_t>(count));
+    auto compressPiece = [&](int i) {
+        const int top = int(qint64(height) * i / count);
+        const int bottom = int(qint64(height) * (i + 1) / count);
+        compress(QImage(rows.constScanLine(top), rows.width(), bottom - top, rows.bytesPerLine(), rows.format()),
+                 last && i == count - 1, pieces[size_t(i)]);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < count; ++i)
+        helpers.emplace_back(compressPiece, i);
+    compressPiece(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    return pieces;
 }
 
 bool pngEncoder::write(const std::function<bool(const QByteArray &)> &write, int size,

@@ -27,6 +27,10 @@ struct Band
 // conversion to plain RGBA, rows without a filter. last ends the stream.
 void compress(const QImage &rows, bool last, Band &band);
 
+// The same in up to threads pieces of rows compressed side by side, in order; each
+// piece is as a band. last ends the stream in the last piece.
+std::vector<Band> compressSideBySide(const QImage &rows, int threads, bool last);
+
 // Writes the file, piece by piece in order, through write, which returns false once
 // it fails. The bands' pieces are dropped as they go out.
 bool write(const std::function<bool(const QByteArray &)> &write, int size, std::vector<Band> &bands,

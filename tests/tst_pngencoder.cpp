@@ -68,6 +68,8 @@ class TestPngEncoder : public QObject
 private slots:
     void bandsJoinIntoTheImage_data();
     void bandsJoinIntoTheImage();
+    void piecesSideBySideJoinIntoTheImage_data();
+    void piecesSideBySideJoinIntoTheImage();
     void aFailingWriteStopsTheFile();
 };
 
@@ -99,6 +101,33 @@ void TestPngEncoder::bandsJoinIntoTheImage()
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGBA8888), image.convertToFormat(QImage::Format_RGBA8888));
     // The stream is whole: the same image in one band decodes alike.
     QCOMPARE(decode(encode(image, {side})), decoded);
+}
+
+void TestPngEncoder::piecesSideBySideJoinIntoTheImage_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("one thread") << 300 << 1 << 1;
+    QTest::newRow("a piece a thread") << 1000 << 5 << 5;
+    QTest::newRow("fewer rows than threads take") << 300 << 16 << 4;
+    QTest::newRow("fewer rows than a piece") << 40 << 8 << 1;
+}
+
+void TestPngEncoder::piecesSideBySideJoinIntoTheImage()
+{
+    QFETCH(int, side);
+    QFETCH(int, threads);
+    QFETCH(int, pieces);
+    const QImage image = sample(side, side, false);
+    std::vector<pngEncoder::Band> stream = pngEncoder::compressSideBySide(image, threads, true);
+    QCOMPARE(int(stream.size()), pieces);
+    QByteArray file;
+    QVERIFY(pngEncoder::write([&file](const QByteArray &bytes) {
+        file.append(bytes);
+        return true;
+    }, side, stream, 0));
+    QCOMPARE(decode(file).convertToFormat(QImage::Format_RGBA8888), image.convertToFormat(QImage::Format_RGBA8888));
 }
 
 void TestPngEncoder::aFailingWriteStopsTheFile()
