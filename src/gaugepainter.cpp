@@ -154,23 +154,6 @@ int sixteenths(double degrees, bool isSpan)
     return int(std::lround(v));
 }
 
-void drawArcs(QPainter &painter, const gaugeData &d)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (d.arcAngleLength[i] == 0.0)
-            continue;
-        const double r = boundedRadius(d.arcRadius[i]);
-        const double start = (90.0 - d.arcStartAngle[i]);
-        const double span = -d.arcAngleLength[i];
-        if (!std::isfinite(r) || !std::isfinite(start) || !std::isfinite(span))
-            continue;
-        painter.setPen(linePen(d.arcColor[i], d.arcWidth[i], d.roundedArcCaps));
-        painter.drawArc(QRectF(256.0 - nominalRadius * r, 256.0 - nominalRadius * r,
-                               500.0 * r, 500.0 * r),
-                        sixteenths(start, false), sixteenths(span, true));
-    }
-}
-
 // Scale from drawing units to device pixels when the painter scales both ways alike
 // and does not turn; 0 otherwise.
 double uniformDeviceScale(const QPainter &painter)
@@ -280,6 +263,18 @@ QString labelText(const gaugeData &d, int decimals, int index, double value)
     return d.scale ? d.scale->labelText(index, value, decimals) : QString::number(value, 'f', decimals);
 }
 
+// Where, in drawing units, the pixels of any label of a layer lie: within halfWidth
+// of its centre along its line and halfHeight across it, with room for antialiasing.
+struct LabelBox
+{
+    double halfWidth = 0.0;
+    double halfHeight = 0.0;
+    double slack = 0.0;
+
+    // How far from its centre, however the label is turned.
+    double reach() const { return std::hypot(halfWidth, halfHeight) + slack; }
+};
+
 // The labels of one layer: their font and pen are made once per layer.
 class LabelPainter
 {
@@ -303,13 +298,13 @@ public:
     // without drawing it.
     void turnPast(double a) { place(a, nullptr, 0); }
 
-    // Leaves out the labels whose pixels, all within reach (drawing units) of their
-    // centre, lie wholly beside pixels, a rectangle of the device's pixels. The turns
-    // are still taken, so that what follows meets the same transform.
-    void onlyWithin(const QRectF &pixels, double reach)
+    // Leaves out the labels whose pixels, all within box of their centre, lie wholly
+    // beside pixels, a rectangle of the device's pixels. The turns are still taken, so
+    // that what follows meets the same transform.
+    void onlyWithin(const QRectF &pixels, const LabelBox &box)
     {
         within = pixels;
-        withinReach = reach;
+        withinBox = box;
     }
 
 private:
@@ -322,10 +317,26 @@ private:
         if (!isFinite(c) || std::isnan(data.tickFont.pointSizeF()))
             return;
         if (value && !within.isNull()) {
-            const QPointF centre = painter.deviceTransform().map(c);
-            const double reach = withinReach * uniformDeviceScale(painter);
-            if (centre.x() + reach < within.left() || centre.x() - reach > within.right()
-                || centre.y() + reach < within.top() || centre.y() - reach > within.bottom())
+            const QTransform &device = painter.deviceTransform();
+            const QPointF centre = device.map(c);
+            const double scale = uniformDeviceScale(painter);
+            // How far the label's pixels reach across and down: its box as the label
+            // is turned, on a device the painter only scales; else as far as it can.
+            double across = withinBox.reach() * scale;
+            double down = across;
+            if (device.type() <= QTransform::TxScale) {
+                const double turn = data.tickRotate ? qDegreesToRadians(labelTurn(data, a)) : 0.0;
+                const double cosine = std::abs(std::cos(turn));
+                const double sine = std::abs(std::sin(turn));
+                const double along = withinBox.halfWidth + withinBox.slack;
+                const double beside = withinBox.halfHeight + withinBox.slack;
+                if (std::isfinite(cosine) && std::isfinite(sine)) {
+                    across = (along * cosine + beside * sine) * scale;
+                    down = (along * sine + beside * cosine) * scale;
+                }
+            }
+            if (centre.x() + across < within.left() || centre.x() - across > within.right()
+                || centre.y() + down < within.top() || centre.y() - down > within.bottom())
                 value = nullptr;
         }
         QString text;
@@ -382,7 +393,7 @@ private:
     const int decimals;
     bool fontSet = false;
     QRectF within;
-    double withinReach = 0.0;
+    LabelBox withinBox;
 };
 
 // A picture painted off the GUI thread is given up as soon as a newer one is wanted.
@@ -501,10 +512,10 @@ TickCounts tickCounts(const gaugeData &d, const BoundedCounts &c)
     return {primaries, secondaries, tertiaries};
 }
 
-// How far from its centre, in drawing units, the pixels of any label of a layer can
-// reach: its longest text laid out in the widest of the characters a number can
-// have, with room for the glyphs' overhang, kerning, hinting and antialiasing.
-double labelReach(const QPainter &painter, const TickPlacement &place, int tickCount,
+// Where the pixels of any label of a layer lie: its longest text laid out in the
+// widest of the characters a number can have, with room for the glyphs' overhang,
+// kerning, hinting and antialiasing.
+LabelBox labelBox(const QPainter &painter, const TickPlacement &place, int tickCount,
                   double deviceScale)
 {
     const gaugeData &d = place.data;
@@ -581,7 +592,15 @@ double labelReach(const QPainter &painter, const TickPlacement &place, int tickC
     }
     const double halfHeight = std::max({em / 2.0, baseline + inkBottom, -(baseline + inkTop)})
         + std::abs(metrics.leading()) + 0.1 * em;
-    return std::hypot(halfWidth, halfHeight) + 2.0 / deviceScale;
+    return {halfWidth, halfHeight, 2.0 / deviceScale};
+}
+
+// How far from its centre, in drawing units, the pixels of any label of a layer can
+// reach, however it is turned.
+double labelReach(const QPainter &painter, const TickPlacement &place, int tickCount,
+                  double deviceScale)
+{
+    return labelBox(painter, place, tickCount, deviceScale).reach();
 }
 
 // Decides whether the marks of a layer may go out pen by pen rather than in their own
@@ -859,9 +878,9 @@ public:
         const int tickCount = primaryTickCount(place.data, place.counts.primary);
         if (!labelsShown(place.data, tickCount))
             return;
-        const double reach = labelReach(painter, place, tickCount, scale);
-        if (std::isfinite(reach))
-            labels.onlyWithin(QRectF(needed).adjusted(-2.0, -2.0, 2.0, 2.0), reach);
+        const LabelBox box = labelBox(painter, place, tickCount, scale);
+        if (std::isfinite(box.reach()))
+            labels.onlyWithin(QRectF(needed).adjusted(-2.0, -2.0, 2.0, 2.0), box);
     }
 
     bool done() const { return stopped(stop); }
@@ -1125,10 +1144,67 @@ void replayMarks(const TickPlacement &place, LayerMarks &marks, const LayerTicks
 
 // Draws one layer; with table, the layer's part of a ready tick table, its ticks'
 // directions are taken from there.
+// The box of the arc of a circle about the drawing's centre from start to start + span
+// (degrees, counterclockwise from three o'clock), in drawing units.
+IntervalBox arcBox(double radius, double start, double span)
+{
+    const double r = std::abs(radius);
+    if (!(std::abs(span) < 360.0) || radius < 0.0)
+        return {256.0 - r, 256.0 - r, 256.0 + r, 256.0 + r, std::isfinite(r)};
+    const double from = std::min(start, start + span);
+    const double to = std::max(start, start + span);
+    IntervalBox box{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(), true};
+    auto take = [&](double degrees) {
+        const double a = qDegreesToRadians(degrees);
+        const double x = 256.0 + r * std::cos(a);
+        const double y = 256.0 - r * std::sin(a);
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+    };
+    take(from);
+    take(to);
+    // The arc's extremes where it passes a quarter turn.
+    for (double quarter = std::ceil(from / 90.0) * 90.0; quarter < to; quarter += 90.0)
+        take(quarter);
+    box.finite = std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right)
+        && std::isfinite(box.bottom);
+    return box;
+}
+
+// The arcs of a layer; on an image, those that touch none of the needed pixels are
+// left out, as the ticks are.
+void drawArcs(QPainter &painter, const gaugeData &d, const QRect &needed)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (d.arcAngleLength[i] == 0.0)
+            continue;
+        const double r = boundedRadius(d.arcRadius[i]);
+        const double start = (90.0 - d.arcStartAngle[i]);
+        const double span = -d.arcAngleLength[i];
+        if (!std::isfinite(r) || !std::isfinite(start) || !std::isfinite(span))
+            continue;
+        const QPen pen = linePen(d.arcColor[i], d.arcWidth[i], d.roundedArcCaps);
+        const int from = sixteenths(start, false);
+        const int length = sixteenths(span, true);
+        if (needed.isValid()) {
+            const IntervalBox box = arcBox(nominalRadius * r, from / 16.0, length / 16.0);
+            if (box.finite && Surface(painter, pen, needed).missed(box))
+                continue;
+        }
+        painter.setPen(pen);
+        painter.drawArc(QRectF(256.0 - nominalRadius * r, 256.0 - nominalRadius * r,
+                               500.0 * r, 500.0 * r),
+                        from, length);
+    }
+}
+
 void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop,
                gaugePainter::Labels form, const QRect &needed, const LayerTicks *table)
 {
-    drawArcs(painter, d);
+    drawArcs(painter, d, needed);
 
     const TickPlacement place(d);
     if (place.counts.primary < 1)

@@ -158,6 +158,18 @@ void TestGaugeExport::pngPixelsOnAnyNumberOfCores_data()
     QTest::newRow("every way of drawing, 512") << multiLayerGauge() << 512 << QList<int>{2, 5};
     QTest::newRow("every way of drawing, 4096") << multiLayerGauge() << 4096 << QList<int>{2, 3};
     QTest::newRow("heavy, 2048") << heavyDial() << 2048 << QList<int>{2, 7};
+    // Arcs whose ends lie in other bands than their tops and bottoms.
+    gaugeData arcs;
+    arcs.arcStartAngle[0] = -80.0;
+    arcs.arcAngleLength[0] = 160.0;
+    arcs.arcRadius[0] = 0.95;
+    arcs.arcWidth[0] = 6.0;
+    arcs.arcStartAngle[1] = 100.0;
+    arcs.arcAngleLength[1] = 160.0;
+    arcs.arcRadius[1] = 0.8;
+    arcs.arcWidth[1] = 3.0;
+    arcs.roundedArcCaps = true;
+    QTest::newRow("arcs over the top and the bottom, 512") << QList<gaugeData>{arcs} << 512 << QList<int>{5};
 }
 
 void TestGaugeExport::pngPixelsOnAnyNumberOfCores()
