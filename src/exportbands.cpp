@@ -146,7 +146,6 @@ exportBands::Plan exportBands::plan(const QList<gaugeData> &layers, int size, in
         return plan;
     }
     plan.margin = margin;
-    plan.wholeSize = true;
     // One band per core, as long as all the bands' canvases fit the budget at once:
     // each band draws the whole gauge on its rows and margins, so more bands than
     // cores, or bands that wait for memory, only add work. The top and bottom bands

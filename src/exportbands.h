@@ -5,9 +5,9 @@
 
 #include <QList>
 
-// How a PNG export is cut into bands of rows that threads draw side by side, each
-// with a margin of rows above and below that is drawn and then dropped, so that the
-// pixels are those of one painting of the whole image.
+// How a PNG export is cut into bands of rows that threads draw side by side, each on
+// a canvas of its rows and a margin above and below, so that the pixels are those of
+// one painting of the whole image.
 namespace exportBands {
 
 struct Band
@@ -21,9 +21,6 @@ struct Plan
     QList<Band> bands;  // in order, covering every row once
     int margin = 0;     // rows drawn beyond a band on either side and then dropped
     int atOnce = 1;     // bands drawn at the same time
-    // Bands drawn on images of the whole picture's size, of which only their rows and
-    // margins are ever touched, rather than on images of those rows alone.
-    bool wholeSize = false;
 };
 
 // The most the canvases of the bands being drawn may hold at once: an image of the

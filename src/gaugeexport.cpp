@@ -532,28 +532,15 @@ bool gaugeExport::writePng(QIODevice &device, const QList<gaugeData> &layers, in
         // Drawn with a margin of rows above and below that is then dropped.
         const int top = std::max(0, band.top - margin);
         const int bottom = std::min(size, band.bottom + margin);
-        // Where it can be had, the canvas is of the whole image's size, so that the band
-        // is drawn in the image's own coordinates: moved up, the marks would round a
-        // little differently, and turned labels even a pixel apart, so that the file
-        // would depend on how many cores drew it. A clip keeps the drawing to the band
-        // and its margins, and the rows beyond are never touched, so they take no memory.
-        QImage canvas;
-        if (plan.wholeSize && bandCount > 1)
-            canvas = QImage(size, size, format);
-        const bool onWholeImage = !canvas.isNull();
-        const int origin = onWholeImage ? 0 : top;  // the canvas's first row in the image
-        if (!onWholeImage)
-            canvas = QImage(size, bottom - top, format);
+        const QRect ownRows(0, band.top - top, size, band.bottom - band.top);
+        QImage canvas(size, bottom - top, format);
         if (canvas.isNull())
             return;
-        QImage(canvas.scanLine(top - origin), size, bottom - top, canvas.bytesPerLine(), format).fill(background);
-        const QRect ownRows(0, band.top - origin, size, band.bottom - band.top);
+        canvas.fill(background);
         QPainter painter;
         if (!painter.begin(&canvas))
             return;
-        if (onWholeImage)
-            painter.setClipRect(QRect(0, top, size, bottom - top));
-        painter.translate(0.0, -origin);
+        painter.translate(0.0, -top);
         // Ticks that reach none of the band's own rows are left out.
         gaugePainter::paint(painter, bandLayers, size, stopFlag(control), gaugePainter::Labels::Text, ownRows);
         painter.end();

@@ -87,8 +87,8 @@ QString cancelledReason();
 bool writeSvg(QIODevice &device, const QList<gaugeData> &layers, int size,
               QString *error = nullptr, Control *control = nullptr, double sideMillimetres = 0.0,
               gaugePainter::Labels labels = gaugePainter::Labels::Text);
-// A PNG is drawn in bands side by side, as many at once as cores, or as the machine
-// has cores when 0: the pixels are the same however many draw it.
+// A PNG is drawn in bands side by side on as many threads as cores, or as the machine
+// has cores when 0.
 bool writePng(QIODevice &device, const QList<gaugeData> &layers, int size,
               QString *error = nullptr, Control *control = nullptr,
               const QColor &background = Qt::transparent, quint32 pixelsPerMetre = 0, int cores = 0);

@@ -783,9 +783,8 @@ public:
     {
         const QPaintDevice *device = painter.device();
         const QPaintEngine *engine = painter.paintEngine();
-        // Under a clip, only where the pixels that count are told.
         if (!device || device->devType() != QInternal::Image || !engine
-            || engine->type() != QPaintEngine::Raster || (painter.hasClipping() && !needed.isValid()))
+            || engine->type() != QPaintEngine::Raster || painter.hasClipping())
             return;
         transform = painter.deviceTransform();
         if (transform.type() > QTransform::TxShear)
@@ -873,7 +872,8 @@ public:
     {
         const double scale = uniformDeviceScale(painter);
         const QPaintDevice *device = painter.device();
-        if (!needed.isValid() || scale <= 0.0 || !device || device->devType() != QInternal::Image)
+        if (!needed.isValid() || scale <= 0.0 || !device || device->devType() != QInternal::Image
+            || painter.hasClipping())
             return;
         const int tickCount = primaryTickCount(place.data, place.counts.primary);
         if (!labelsShown(place.data, tickCount))

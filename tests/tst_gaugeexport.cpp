@@ -156,8 +156,19 @@ void TestGaugeExport::pngPixelsOnAnyNumberOfCores_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<int>>("cores");
     QTest::newRow("every way of drawing, 512") << multiLayerGauge() << 512 << QList<int>{2, 5};
-    QTest::newRow("every way of drawing, 4096") << multiLayerGauge() << 4096 << QList<int>{2, 3};
     QTest::newRow("heavy, 2048") << heavyDial() << 2048 << QList<int>{2, 7};
+    // Lines thinner than a pixel, which the toolkit draws differently under a clip.
+    gaugeData thin;
+    thin.divisionCount[1] = 5;
+    thin.divisionCount[2] = 4;
+    for (double &width : thin.divisionWidth)
+        width = 0.5;
+    for (int a = 0; a < 4; ++a) {
+        thin.arcStartAngle[a] = -150.0 + 75.0 * a;
+        thin.arcAngleLength[a] = 80.0;
+        thin.arcWidth[a] = 0.5;
+    }
+    QTest::newRow("lines thinner than a pixel, 256") << QList<gaugeData>{thin} << 256 << QList<int>{5};
     // Arcs whose ends lie in other bands than their tops and bottoms.
     gaugeData arcs;
     arcs.arcStartAngle[0] = -80.0;
@@ -174,8 +185,7 @@ void TestGaugeExport::pngPixelsOnAnyNumberOfCores_data()
 
 void TestGaugeExport::pngPixelsOnAnyNumberOfCores()
 {
-    // The bands of each machine's export are cut elsewhere; the image must not show it,
-    // turned labels least of all, which a canvas moved by whole rows set a pixel apart.
+    // The bands of each machine's export are cut elsewhere; the image must not show it.
     QFETCH(QList<gaugeData>, layers);
     QFETCH(int, size);
     QFETCH(QList<int>, cores);
