@@ -109,8 +109,8 @@ QList<exportBands::Band> bandsWithin(const RowCosts &costs, int size, int count,
     while (top < size) {
         if (bands.size() == count)
             return {};
-        // The last row that keeps the canvas within the limit, and never fewer rows
-        // than pay for a band.
+        // The last row that keeps the band's rows within the limit, and never fewer
+        // rows than pay for a band.
         int low = std::min(size, top + minimumRows);
         int high = size;
         while (low < high) {
@@ -147,9 +147,9 @@ exportBands::Plan exportBands::plan(const QList<gaugeData> &layers, int size, in
     }
     plan.margin = margin;
     // One band per core, as long as all the bands' canvases fit the budget at once:
-    // each band draws the whole gauge on its rows and margins, so more bands than
-    // cores, or bands that wait for memory, only add work. The top and bottom bands
-    // have a margin on one side only.
+    // each band goes through the whole gauge and draws what reaches its rows, so more
+    // bands than cores, or bands that wait for memory, only add work. The top and
+    // bottom bands have a margin on one side only.
     const qint64 budgetRows = canvasBudget / (qint64(size) * 4);
     const qint64 fitting = 1 + std::max<qint64>(0, budgetRows - size) / std::max(1, 2 * margin);
     const int count = int(std::clamp<qint64>(std::min<qint64>({cores, size / minimumRows, fitting}), 1, size));
