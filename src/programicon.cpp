@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QResource>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstring>
@@ -41,6 +43,10 @@ QImage storedPixels(int size)
     return image;
 }
 
+// A window sends the display every size of its icon, each time it is made; none shows
+// one this large, which would be most of what is sent (a mebibyte).
+constexpr int largestSentSize = 256;
+
 // The drawn icon is made once for each application object, whose child it is: the
 // application and the window both ask for it as the program starts.
 class DrawnIcon : public QObject
@@ -50,23 +56,35 @@ public:
     {
         for (int size : drawnSizes) {
             QImage pixels = storedPixels(size);
-            if (pixels.isNull())
-                icon.addFile(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size), QSize(size, size));
-            else
-                icon.addPixmap(QPixmap::fromImage(std::move(pixels)));
+            const QString file = QStringLiteral(":/icons/tollenbrix-%1.png").arg(size);
+            const QPixmap pixmap = pixels.isNull() ? QPixmap() : QPixmap::fromImage(std::move(pixels));
+            for (QIcon *each : {&icon, &sentIcon}) {
+                if (each == &sentIcon && size > largestSentSize)
+                    continue;
+                if (pixmap.isNull())
+                    each->addFile(file, QSize(size, size));
+                else
+                    each->addPixmap(pixmap);
+            }
         }
     }
 
     QIcon icon;
+    QIcon sentIcon;
 };
 
 QPointer<DrawnIcon> drawnIcon;
 
-QIcon compiledIn()
+DrawnIcon &drawn()
 {
     if (!drawnIcon)
         drawnIcon = new DrawnIcon(QCoreApplication::instance());
-    return drawnIcon->icon;
+    return *drawnIcon;
+}
+
+QIcon compiledIn()
+{
+    return drawn().icon;
 }
 
 } // namespace
@@ -74,4 +92,18 @@ QIcon compiledIn()
 QIcon programIcon()
 {
     return QIcon::fromTheme(QStringLiteral(TOLLENBRIX_APP_ID), compiledIn());
+}
+
+QIcon drawnProgramIcon()
+{
+    return drawn().sentIcon;
+}
+
+void useThemeProgramIcon(QWidget *window)
+{
+    if (!QIcon::hasThemeIcon(QStringLiteral(TOLLENBRIX_APP_ID)))
+        return;
+    const QIcon themed = programIcon();
+    window->setWindowIcon(themed);
+    QGuiApplication::setWindowIcon(themed);
 }

@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "firstpaint.h"
 #include "programicon.h"
 #include "version.h"
 #include "window.h"
@@ -138,7 +139,9 @@ void openMainWindow(Window &window, const QString &file)
     // Its dialogs too show the program's icon, from here on, before any can open. Not
     // earlier: a window made on the display while the application has an icon sends
     // the display the application's icon and then its own, every size of each.
-    QGuiApplication::setWindowIcon(programIcon());
+    QGuiApplication::setWindowIcon(drawnProgramIcon());
+    // The theme's icon, where the desktop's theme has one, once the window is seen.
+    afterFirstPaint(&window, [&window] { useThemeProgramIcon(&window); });
     window.offerRecovery();
     if (!file.isEmpty())
         window.startWithGaugeFile(file);

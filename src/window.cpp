@@ -101,7 +101,7 @@ Window::Window(QWidget *parent)
     : QWidget(parent)
 {
     // Before the form exists: set later, the change is announced to every control.
-    setWindowIcon(programIcon());
+    setWindowIcon(drawnProgramIcon());
     setupUi(this);
     auto *screenFit = new ScreenFit(this);
     // The layer's value scale, at the end of the angle row: it sits in the room of the

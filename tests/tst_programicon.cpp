@@ -19,6 +19,7 @@ private slots:
     void compiledInWhereNoThemeHasIt();
     void themeIconFirst();
     void windowAndDialogsShowIt();
+    void themeIconOnceTheWindowIsSeen();
 };
 
 void TestProgramIcon::compiledInWhereNoThemeHasIt_data()
@@ -48,22 +49,30 @@ void TestProgramIcon::compiledInWhereNoThemeHasIt()
              drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-void TestProgramIcon::themeIconFirst()
+// A theme of one folder, whose icon for the program is red all over.
+static bool makeRedTheme(const QTemporaryDir &icons)
 {
-    QTemporaryDir icons;
-    QVERIFY(icons.isValid());
-    QVERIFY(QDir(icons.path()).mkpath("hicolor/48x48/apps"));
+    if (!icons.isValid() || !QDir(icons.path()).mkpath("hicolor/48x48/apps"))
+        return false;
     QFile index(icons.filePath("hicolor/index.theme"));
-    QVERIFY(index.open(QIODevice::WriteOnly));
+    if (!index.open(QIODevice::WriteOnly))
+        return false;
     index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
                 "[48x48/apps]\nSize=48\nType=Fixed\n");
     index.close();
     QImage themed(48, 48, QImage::Format_ARGB32);
     themed.fill(Qt::red);
-    QVERIFY(themed.save(icons.filePath("hicolor/48x48/apps/" TOLLENBRIX_APP_ID ".png")));
-
+    if (!themed.save(icons.filePath("hicolor/48x48/apps/" TOLLENBRIX_APP_ID ".png")))
+        return false;
     QIcon::setThemeSearchPaths({icons.path()});
     QIcon::setThemeName(QStringLiteral("hicolor"));
+    return true;
+}
+
+void TestProgramIcon::themeIconFirst()
+{
+    QTemporaryDir icons;
+    QVERIFY(makeRedTheme(icons));
     const QIcon icon = programIcon();
     QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
 }
@@ -83,6 +92,21 @@ void TestProgramIcon::windowAndDialogsShowIt()
     QVERIFY(window.windowHandle());
     QVERIFY(!QGuiApplication::windowIcon().isNull());
     QVERIFY(!QGuiApplication::windowIcon().availableSizes().isEmpty());
+}
+
+// The theme is looked up once the window is seen, for its indexes take long to read:
+// the window starts with the drawn icon and takes the theme's after its first paint.
+void TestProgramIcon::themeIconOnceTheWindowIsSeen()
+{
+    QTemporaryDir icons;
+    QVERIFY(makeRedTheme(icons));
+    const auto centre = [](const QIcon &icon) { return icon.pixmap(48).toImage().pixelColor(24, 24); };
+    Window window;
+    QVERIFY(centre(window.windowIcon()) != QColor(Qt::red));
+    QVERIFY(!window.windowIcon().availableSizes().contains(QSize(512, 512)));
+    startup::openMainWindow(window);
+    QTRY_COMPARE(centre(window.windowIcon()), QColor(Qt::red));
+    QCOMPARE(centre(QGuiApplication::windowIcon()), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestProgramIcon)
