@@ -1,4 +1,6 @@
 #include "pngencoder.h"
+#include "adlersum.h"
+#include "rowdeflater.h"
 
 #include <QImage>
 
@@ -36,63 +38,6 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return png;
 }
 
-// Deflates a band's rows in turn into one piece of the image's stream. zlib, whose
-// output depends on nothing but its input and settings: a faster deflater tried here
-// wrote another stream for the same rows now and then, and so another file.
-class BandDeflater
-{
-public:
-    explicit BandDeflater(QByteArray &out)
-        : out(out)
-    {
-        // A raw stream: the zlib header and check are written once, around all bands.
-        ready = deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-    ~BandDeflater()
-    {
-        if (ready)
-            deflateEnd(&stream);
-    }
-    BandDeflater(const BandDeflater &) = delete;
-    BandDeflater &operator=(const BandDeflater &) = delete;
-
-    // end: the band's last rows, after which its piece ends on a byte boundary without
-    // closing the stream, so that the next band's piece can follow; or closes the
-    // stream when closing.
-    bool add(const uchar *bytes, size_t length, bool end, bool closing)
-    {
-        if (!ready)
-            return false;
-        stream.next_in = const_cast<Bytef *>(bytes);
-        stream.avail_in = uInt(length);
-        const int flush = !end ? Z_NO_FLUSH : closing ? Z_FINISH : Z_SYNC_FLUSH;
-        for (;;) {
-            const qsizetype used = out.size();
-            const qsizetype room = qsizetype(deflateBound(&stream, uLong(length))) + 64;
-            out.resize(used + room);
-            stream.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-            stream.avail_out = uInt(room);
-            const int status = deflate(&stream, flush);
-            out.resize(used + room - qsizetype(stream.avail_out));
-            if (status == Z_STREAM_END)
-                return closing && stream.avail_in == 0;
-            if (status != Z_OK && status != Z_BUF_ERROR)
-                return false;
-            // Room left over means all input, and any flush asked for, went out.
-            if (stream.avail_in == 0 && stream.avail_out > 0 && flush != Z_FINISH)
-                return true;
-        }
-    }
-
-private:
-    // A quick level: the rows of a gauge are mostly runs of the same bytes, which every
-    // level packs well, and the files stay smaller than with filtered rows.
-    static constexpr int compressionLevel = 3;
-    QByteArray &out;
-    z_stream stream{};
-    bool ready = false;
-};
-
 } // namespace
 
 void pngEncoder::compress(const QImage &rows, bool last, Band &band)
@@ -108,8 +53,7 @@ void pngEncoder::compress(const QImage &rows, bool last, Band &band)
     // A few rows at a time, so that the converted rows are still in the cache when
     // they are deflated.
     const int rowsAtOnce = std::max(1, int((256 * 1024) / rowLength));
-    std::vector<uchar> filtered(rowLength * size_t(std::min(rowsAtOnce, height)));
-    BandDeflater deflater(band.deflated);
+    RowDeflater deflater(band.deflated, rowLength);
     for (int y = 0; y < height; y += rowsAtOnce) {
         const int count = std::min(rowsAtOnce, height - y);
         // The toolkit's own conversion, so the colours are exactly those it would write.
@@ -117,18 +61,16 @@ void pngEncoder::compress(const QImage &rows, bool last, Band &band)
                                 .convertToFormat(QImage::Format_RGBA8888);
         if (rgba.isNull())
             return;
+        const size_t length = rowLength * size_t(count);
+        uchar *filtered = deflater.room(length);
         for (int r = 0; r < count; ++r) {
-            uchar *row = filtered.data() + size_t(r) * rowLength;
+            uchar *row = filtered + size_t(r) * rowLength;
             row[0] = 0;  // the filter type: none
             std::memcpy(row + 1, rgba.constScanLine(r), rowLength - 1);
         }
-        const size_t length = rowLength * size_t(count);
-        // zlib's own sum: a quicker one from a vector library left the processor's wide
-        // registers dirty, which made every deflate call after it more than twice as slow.
-        band.adler = quint32(adler32(band.adler, filtered.data(), uInt(length)));
+        band.adler = adlerSum(band.adler, filtered, length);
         band.length += length;
-        if (!deflater.add(filtered.data(), length, y + count >= height, last))
-            return;
+        deflater.add(length, y + count >= height, last);
     }
     band.deflated.squeeze();
     band.compressed = true;
