@@ -5,11 +5,13 @@
 // that replay the committed corpus. Each check returns what went wrong, or an empty
 // text when nothing did.
 
+#include "adlersum.h"
 #include "fuzzedlayers.h"
 #include "gaugedata.h"
 #include "gaugeexport.h"
 #include "renderarea.h"
 #include "rendercommand.h"
+#include "rowdeflater.h"
 #include "version.h"
 
 #include <QByteArray>
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace fuzzChecks {
 
@@ -312,6 +316,63 @@ inline QString svgExportProblem(const QByteArray &bytes)
     if (work > paintBudget)
         return QString();
     return svgProblem(layers, 64);
+}
+
+// The rows' deflate on any bytes, cut into pieces and fed in steps as the first three
+// bytes say: zlib inflates the pieces joined back to the bytes, with the same Adler-32
+// sum, and the same bytes deflate to the same stream again.
+inline QString rowDeflateProblem(const QByteArray &input)
+{
+    if (input.size() < 3)
+        return QString();
+    const auto control = reinterpret_cast<const uchar *>(input.constData());
+    // Rows of a few pixels, and rows too long for a repeat from above.
+    const size_t rowLength = control[0] == 255 ? 40001 : 1 + size_t(control[0] % 64) * 4;
+    const size_t step = control[1] == 255 ? size_t(input.size()) : 1 + size_t(control[1]) * 64;
+    const int pieces = 1 + control[2] % 4;
+    const QByteArray bytes = input.mid(3);
+    auto deflateAll = [&]() {
+        QByteArray out;
+        for (int piece = 0; piece < pieces; ++piece) {
+            const qsizetype start = bytes.size() * piece / pieces;
+            const qsizetype end = bytes.size() * (piece + 1) / pieces;
+            RowDeflater deflater(out, rowLength);
+            qsizetype at = start;
+            do {
+                const size_t length = std::min(step, size_t(end - at));
+                if (length > 0)
+                    std::memcpy(deflater.room(length), bytes.constData() + at, length);
+                at += qsizetype(length);
+                deflater.add(length, at == end, at == end && piece == pieces - 1);
+            } while (at < end);
+        }
+        return out;
+    };
+    const QByteArray stream = deflateAll();
+    QByteArray back(bytes.size() + 1, '\0');
+    z_stream zs{};
+    inflateInit2(&zs, -15);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
+    zs.avail_in = uInt(stream.size());
+    zs.next_out = reinterpret_cast<Bytef *>(back.data());
+    zs.avail_out = uInt(back.size());
+    const int status = inflate(&zs, Z_FINISH);
+    const uLong inflatedLength = zs.total_out;
+    const uInt left = zs.avail_in;
+    inflateEnd(&zs);
+    if (status != Z_STREAM_END)
+        return QStringLiteral("the stream does not inflate (zlib status %1)").arg(status);
+    if (left != 0)
+        return QStringLiteral("%1 bytes follow the stream's end").arg(left);
+    if (qsizetype(inflatedLength) != bytes.size()
+        || std::memcmp(back.constData(), bytes.constData(), size_t(bytes.size())) != 0)
+        return QStringLiteral("the stream inflates to other bytes");
+    const auto data = reinterpret_cast<const uchar *>(bytes.constData());
+    if (adlerSum(1, data, size_t(bytes.size())) != quint32(adler32_z(1, data, size_t(bytes.size()))))
+        return QStringLiteral("the Adler-32 sum is not zlib's");
+    if (deflateAll() != stream)
+        return QStringLiteral("the same bytes deflate to another stream");
+    return QString();
 }
 
 } // namespace fuzzChecks

@@ -1,6 +1,8 @@
 // The quick deflate of an image's rows: whatever the bytes and however they are split
 // into pieces, zlib inflates the pieces joined to the bytes given.
 #include "rowdeflater.h"
+#include "fuzzchecks.h"
+#include "testhelpers.h"
 
 #include <QImage>
 #include <QPainter>
@@ -132,6 +134,8 @@ private slots:
     void inflatesToTheBytesGiven_data();
     void inflatesToTheBytesGiven();
     void drawnRowsPackSmall();
+    void fuzzCorpus_data();
+    void fuzzCorpus();
 };
 
 void TestRowDeflater::inflatesToTheBytesGiven_data()
@@ -187,6 +191,19 @@ void TestRowDeflater::drawnRowsPackSmall()
              Z_OK);
     QVERIFY2(qsizetype(ours.size()) <= qsizetype(zlibSize),
              qPrintable(QStringLiteral("%1 against zlib's %2").arg(ours.size()).arg(zlibSize)));
+}
+
+void TestRowDeflater::fuzzCorpus_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    testHelpers::addFuzzCorpusRows(QStringLiteral("row_deflate"));
+}
+
+void TestRowDeflater::fuzzCorpus()
+{
+    QFETCH(QByteArray, bytes);
+    const QString problem = fuzzChecks::rowDeflateProblem(bytes);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(TestRowDeflater)
