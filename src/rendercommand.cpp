@@ -11,8 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,19 +52,6 @@ QList<gaugeLayer> namedAsLoaded(QList<gaugeLayer> layers, const QString &baseNam
             layers[i].name = i == 0 ? baseName : QStringLiteral("Layer %1").arg(i + 1);
     }
     return layers;
-}
-
-// The window has always drawn a gauge in its preview before it exports it, and the
-// toolkit places a label's glyphs a fraction of a pixel differently when it first
-// meets them in a large export, which it draws as outlines. Drawing the gauge once
-// as the preview does gives the command the window's very glyph positions.
-void drawAsThePreview(const QList<gaugeData> &layers)
-{
-    constexpr int previewSize = 512;
-    QImage preview(previewSize, previewSize, QImage::Format_ARGB32_Premultiplied);
-    preview.fill(Qt::black);
-    QPainter painter(&preview);
-    gaugePainter::paint(painter, layers, previewSize);
 }
 
 // Prints each whole percent once, in rising order.
@@ -121,7 +106,6 @@ bool writeExport(QIODevice &device, const renderCommand::Request &request,
         pixelsPerMetre = gaugeExport::pixelsPerMetre(request.dpi);
     else if (request.sideMillimetres > 0.0)
         pixelsPerMetre = gaugeExport::pixelsPerMetre(request.size, request.sideMillimetres);
-    drawAsThePreview(drawn);
     return gaugeExport::writePng(device, drawn, request.size, error, control, request.background,
                                  pixelsPerMetre);
 }

@@ -237,6 +237,7 @@ void tst_Render::initTestCase()
     QVERIFY(writeFile(path("unnamed.gauge"), gaugeFile::write(unnamed)));
     QVERIFY(writeFile(path("beyond.gauge"), gaugeFile::write(beyondTheForm())));
     QVERIFY(writeFile(path("older.gauge"), olderForm()));
+    QVERIFY(QFile::copy(QStringLiteral(TOLLENBRIX_PRESETS_DIR "/Compass.gauge"), path("compass.gauge")));
 }
 
 void tst_Render::cleanup()
@@ -260,6 +261,9 @@ void tst_Render::matchesWindowExport_data()
     QTest::newRow("older form csv") << "older.gauge" << "csv" << 512;
     QTest::newRow("older form png") << "older.gauge" << "png" << 512;
     QTest::newRow("older form png 4096") << "older.gauge" << "png" << 4096;
+    // Turned labels drawn as outlines, in a window that has drawn them in its preview
+    // first and in a command that has not.
+    QTest::newRow("turned labels png 4096") << "compass.gauge" << "png" << 4096;
     QTest::newRow("beyond the form png") << "beyond.gauge" << "png" << 512;
     QTest::newRow("beyond the form csv") << "beyond.gauge" << "csv" << 512;
 }
