@@ -651,13 +651,13 @@ void linePicture(const QString &figure, const Paired &paired)
 // ---- Start-up ----------------------------------------------------------------------
 
 // The child process of the start-up figure: starts as the program's main does (or as
-// an empty window of the given size) and prints "painted" once the window's first
+// an empty window of the given size, or the form alone in one) and prints "painted" once the window's first
 // paint is done, then how long each step took, in ms from the child's start.
 int startupChild(int argc, char *argv[], const QString &kind, QSize size)
 {
     QElapsedTimer clock;
     clock.start();
-    if (kind == QLatin1String("window"))
+    if (kind != QLatin1String("empty"))
         startReadingFontConfiguration();
     QApplication app(argc, argv);
     const double appMs = clock.nsecsElapsed() / 1.0e6;
@@ -673,6 +673,12 @@ int startupChild(int argc, char *argv[], const QString &kind, QSize size)
         startup::openMainWindow(*window);
     } else {
         shown = std::make_unique<QWidget>();
+        // The form alone: the window's controls as the form file lays them out, with
+        // nothing of the program's own.
+        if (kind == QLatin1String("form")) {
+            static Ui::Window form;
+            form.setupUi(shown.get());
+        }
         shown->resize(size);
         builtMs = clock.nsecsElapsed() / 1.0e6;
         shown->show();
@@ -1058,17 +1064,20 @@ int main(int argc, char *argv[])
             env.insert(QLatin1String(name), folder);
         }
         const int starts = std::max(21, rounds * 3) | 1;
-        std::vector<double> window, empty, ratios;
+        std::vector<double> window, empty, form, ratios, formRatios;
         std::vector<double> steps[4], emptySteps[4];
         for (int r = 0; r < starts; ++r) {
-            // In turns, so that both meet the same state of the machine.
+            // In turns, so that all meet the same state of the machine.
             const StartupRun a = runStartupChild(QStringLiteral("window"), size, env);
             const StartupRun b = runStartupChild(QStringLiteral("empty"), size, env);
-            if (a.wallMs < 0.0 || b.wallMs < 0.0)
+            const StartupRun c = runStartupChild(QStringLiteral("form"), size, env);
+            if (a.wallMs < 0.0 || b.wallMs < 0.0 || c.wallMs < 0.0)
                 continue;
             window.push_back(a.wallMs);
             empty.push_back(b.wallMs);
+            form.push_back(c.wallMs);
             ratios.push_back(a.wallMs / b.wallMs);
+            formRatios.push_back(c.wallMs / b.wallMs);
             for (int i = 0; i < 4 && i < a.steps.size(); ++i)
                 steps[i].push_back(a.steps.at(i) - (i > 0 ? a.steps.at(i - 1) : 0.0));
             for (int i = 0; i < 4 && i < b.steps.size(); ++i)
@@ -1084,6 +1093,12 @@ int main(int argc, char *argv[])
             line(QStringLiteral("window %1x%2").arg(size.width()).arg(size.height()),
                  fromList(window), QStringLiteral("empty window"), fromList(empty));
             std::printf("  median ratio %.2fx\n", ratios[ratios.size() / 2]);
+            std::sort(formRatios.begin(), formRatios.end());
+            line(QStringLiteral("the form alone"), fromList(form), QStringLiteral("empty window"),
+                 fromList(empty));
+            std::printf("  median ratio %.2fx (window.ui built into a plain widget and shown, "
+                        "nothing of the program's own)\n",
+                        formRatios[formRatios.size() / 2]);
             const char *names[] = {"application object", "window built", "shown, recovery",
                                    "to the first paint"};
             for (int i = 0; i < 4; ++i) {
