@@ -318,37 +318,37 @@ inline QString svgExportProblem(const QByteArray &bytes)
     return svgProblem(layers, 64);
 }
 
-// The rows' deflate on any bytes, cut into pieces and fed in steps as the first three
-// bytes say: zlib inflates the pieces joined back to the bytes, with the same Adler-32
-// sum, and the same bytes deflate to the same stream again.
-inline QString rowDeflateProblem(const QByteArray &input)
+// The bytes deflated in pieces that end where ends say (the last at the bytes' end),
+// each fed to its deflater in steps of at most step bytes; the last piece closes the
+// stream.
+inline QByteArray rowsDeflated(const QByteArray &bytes, size_t rowLength, const QList<qsizetype> &ends,
+                               size_t step)
 {
-    if (input.size() < 3)
-        return QString();
-    const auto control = reinterpret_cast<const uchar *>(input.constData());
-    // Rows of a few pixels, and rows too long for a repeat from above.
-    const size_t rowLength = control[0] == 255 ? 40001 : 1 + size_t(control[0] % 64) * 4;
-    const size_t step = control[1] == 255 ? size_t(input.size()) : 1 + size_t(control[1]) * 64;
-    const int pieces = 1 + control[2] % 4;
-    const QByteArray bytes = input.mid(3);
-    auto deflateAll = [&]() {
-        QByteArray out;
-        for (int piece = 0; piece < pieces; ++piece) {
-            const qsizetype start = bytes.size() * piece / pieces;
-            const qsizetype end = bytes.size() * (piece + 1) / pieces;
-            RowDeflater deflater(out, rowLength);
-            qsizetype at = start;
-            do {
-                const size_t length = std::min(step, size_t(end - at));
-                if (length > 0)
-                    std::memcpy(deflater.room(length), bytes.constData() + at, length);
-                at += qsizetype(length);
-                deflater.add(length, at == end, at == end && piece == pieces - 1);
-            } while (at < end);
-        }
-        return out;
-    };
-    const QByteArray stream = deflateAll();
+    QByteArray out;
+    qsizetype start = 0;
+    for (qsizetype piece = 0; piece < ends.size(); ++piece) {
+        const qsizetype end = ends.at(piece);
+        RowDeflater deflater(out, rowLength);
+        qsizetype at = start;
+        do {
+            const size_t length = std::min(step, size_t(end - at));
+            if (length > 0)
+                std::memcpy(deflater.room(length), bytes.constData() + at, length);
+            at += qsizetype(length);
+            deflater.add(length, at == end, at == end && piece == ends.size() - 1);
+        } while (at < end);
+        start = end;
+    }
+    return out;
+}
+
+// What must hold of the rows' deflate for any bytes and any pieces: zlib inflates the
+// pieces joined back to the bytes and nothing follows, the Adler-32 sum is zlib's, and
+// the same bytes deflate to the same stream again.
+inline QString rowDeflateProblem(const QByteArray &bytes, size_t rowLength, const QList<qsizetype> &ends,
+                                 size_t step)
+{
+    const QByteArray stream = rowsDeflated(bytes, rowLength, ends, step);
     QByteArray back(bytes.size() + 1, '\0');
     z_stream zs{};
     inflateInit2(&zs, -15);
@@ -370,9 +370,27 @@ inline QString rowDeflateProblem(const QByteArray &input)
     const auto data = reinterpret_cast<const uchar *>(bytes.constData());
     if (adlerSum(1, data, size_t(bytes.size())) != quint32(adler32_z(1, data, size_t(bytes.size()))))
         return QStringLiteral("the Adler-32 sum is not zlib's");
-    if (deflateAll() != stream)
+    if (rowsDeflated(bytes, rowLength, ends, step) != stream)
         return QStringLiteral("the same bytes deflate to another stream");
     return QString();
+}
+
+// The same for bytes after three that say how: the row length, the step, and how many
+// pieces of equal length.
+inline QString rowDeflateProblem(const QByteArray &input)
+{
+    if (input.size() < 3)
+        return QString();
+    const auto control = reinterpret_cast<const uchar *>(input.constData());
+    // Rows of a few pixels, and rows too long for a repeat from above.
+    const size_t rowLength = control[0] == 255 ? 40001 : 1 + size_t(control[0] % 64) * 4;
+    const size_t step = control[1] == 255 ? size_t(input.size()) : 1 + size_t(control[1]) * 64;
+    const int pieces = 1 + control[2] % 4;
+    const QByteArray bytes = input.mid(3);
+    QList<qsizetype> ends;
+    for (int piece = 1; piece <= pieces; ++piece)
+        ends.append(bytes.size() * piece / pieces);
+    return rowDeflateProblem(bytes, rowLength, ends, step);
 }
 
 } // namespace fuzzChecks

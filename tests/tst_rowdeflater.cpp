@@ -12,7 +12,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -81,47 +80,14 @@ QByteArray steeplyCounted()
     return QByteArray(mixed.data(), qsizetype(mixed.size()));
 }
 
-// Deflates bytes in pieces cut at the given fractions of the whole, each fed in steps
-// of at most step bytes; the last piece closes the stream.
-QByteArray deflated(const QByteArray &bytes, size_t rowLength, const QList<double> &cuts, size_t step)
+// Where pieces cut at the given fractions of the bytes end.
+QList<qsizetype> piecesEnds(const QByteArray &bytes, const QList<double> &cuts)
 {
-    QByteArray out;
     QList<qsizetype> ends;
     for (double cut : cuts)
         ends.append(qsizetype(cut * double(bytes.size())));
     ends.append(bytes.size());
-    qsizetype start = 0;
-    for (int piece = 0; piece < ends.size(); ++piece) {
-        RowDeflater deflater(out, rowLength);
-        const qsizetype end = ends.at(piece);
-        qsizetype at = start;
-        do {
-            const size_t length = size_t(std::min<qsizetype>(qsizetype(step), end - at));
-            std::memcpy(deflater.room(length), bytes.constData() + at, length);
-            at += qsizetype(length);
-            deflater.add(length, at == end, at == end && piece == ends.size() - 1);
-        } while (at < end);
-        start = end;
-    }
-    return out;
-}
-
-QByteArray inflated(const QByteArray &stream, qsizetype expected, int *status)
-{
-    QByteArray bytes(expected + 1, '\0');
-    z_stream zs{};
-    inflateInit2(&zs, -15);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
-    zs.avail_in = uInt(stream.size());
-    zs.next_out = reinterpret_cast<Bytef *>(bytes.data());
-    zs.avail_out = uInt(bytes.size());
-    *status = inflate(&zs, Z_FINISH);
-    bytes.resize(qsizetype(zs.total_out));
-    // Nothing may follow the stream's end.
-    if (*status == Z_STREAM_END && zs.avail_in != 0)
-        *status = Z_DATA_ERROR;
-    inflateEnd(&zs);
-    return bytes;
+    return ends;
 }
 
 } // namespace
@@ -169,21 +135,16 @@ void TestRowDeflater::inflatesToTheBytesGiven()
     QFETCH(QList<double>, cuts);
     QFETCH(int, step);
 
-    const QByteArray stream = deflated(bytes, size_t(rowLength), cuts, size_t(step));
-    int status = Z_OK;
-    const QByteArray back = inflated(stream, bytes.size(), &status);
-    QCOMPARE(status, Z_STREAM_END);
-    QCOMPARE(back.size(), bytes.size());
-    QVERIFY(back == bytes);
-    // The same bytes, split the same, give the same stream.
-    QVERIFY(deflated(bytes, size_t(rowLength), cuts, size_t(step)) == stream);
+    const QString problem =
+        fuzzChecks::rowDeflateProblem(bytes, size_t(rowLength), piecesEnds(bytes, cuts), size_t(step));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // A gauge's rows pack at least as small as zlib's quick levels pack them.
 void TestRowDeflater::drawnRowsPackSmall()
 {
     const QByteArray rows = drawnRows(1024);
-    const QByteArray ours = deflated(rows, 1 + 1024 * 4, {}, 262144);
+    const QByteArray ours = fuzzChecks::rowsDeflated(rows, 1 + 1024 * 4, {rows.size()}, 262144);
     uLongf zlibSize = compressBound(uLong(rows.size()));
     QByteArray zlib(qsizetype(zlibSize), '\0');
     QCOMPARE(compress2(reinterpret_cast<Bytef *>(zlib.data()), &zlibSize,
