@@ -118,7 +118,9 @@ RowDeflater::RowDeflater(QByteArray &out, size_t rowLength)
 
 uchar *RowDeflater::room(size_t length)
 {
-    window.resize(kept + length);
+    // Grown, never shrunk: the bytes past the history are written over anyway.
+    if (window.size() < kept + length)
+        window.resize(kept + length);
     return window.data() + kept;
 }
 
@@ -143,14 +145,13 @@ void RowDeflater::add(size_t length, bool end, bool closing)
         std::memmove(window.data(), window.data() + (total - keep), keep);
     position += quint32(length);
     kept = keep;
-    window.resize(kept);
 }
 
 void RowDeflater::findRepeats(size_t from, size_t to)
 {
-    const uchar *data = window.data();
+    // The window holds the history before from, so the bytes before i reach i back;
     // window[from] is at the piece's position `position`.
-    const size_t history = from;  // bytes before from that may be looked back on
+    const uchar *data = window.data();
     const size_t above = rowLength <= windowSize ? rowLength : 0;
     size_t i = from;
     while (i < to) {
@@ -159,7 +160,7 @@ void RowDeflater::findRepeats(size_t from, size_t to)
         int bestDistance = 0;
         if (room >= shortestRepeat) {
             const quint32 here = load32(data + i);
-            const size_t back = i - from + history;  // how far back data reaches
+            const size_t back = i;
             if (back >= 4 && load32(data + i - 4) == here) {
                 bestLength = matchLength(data + i, data + i - 4, room);
                 bestDistance = 4;
