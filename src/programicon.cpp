@@ -47,30 +47,45 @@ QImage storedPixels(int size)
 // one this large, which would be most of what is sent (a mebibyte).
 constexpr int largestSentSize = 256;
 
+void addDrawnSize(QIcon &icon, int size)
+{
+    QImage pixels = storedPixels(size);
+    if (pixels.isNull())
+        icon.addFile(QStringLiteral(":/icons/tollenbrix-%1.png").arg(size), QSize(size, size));
+    else
+        icon.addPixmap(QPixmap::fromImage(std::move(pixels)));
+}
+
 // The drawn icon is made once for each application object, whose child it is: the
-// application and the window both ask for it as the program starts.
+// application and the window both ask for it as the program starts. Its largest size
+// is added once something asks for every size.
 class DrawnIcon : public QObject
 {
 public:
     explicit DrawnIcon(QObject *application) : QObject(application)
     {
         for (int size : drawnSizes) {
-            QImage pixels = storedPixels(size);
-            const QString file = QStringLiteral(":/icons/tollenbrix-%1.png").arg(size);
-            const QPixmap pixmap = pixels.isNull() ? QPixmap() : QPixmap::fromImage(std::move(pixels));
-            for (QIcon *each : {&icon, &sentIcon}) {
-                if (each == &sentIcon && size > largestSentSize)
-                    continue;
-                if (pixmap.isNull())
-                    each->addFile(file, QSize(size, size));
-                else
-                    each->addPixmap(pixmap);
-            }
+            if (size <= largestSentSize)
+                addDrawnSize(sentIcon, size);
         }
     }
 
-    QIcon icon;
+    QIcon everySize()
+    {
+        if (allSizes.isNull()) {
+            allSizes = sentIcon;
+            for (int size : drawnSizes) {
+                if (size > largestSentSize)
+                    addDrawnSize(allSizes, size);
+            }
+        }
+        return allSizes;
+    }
+
     QIcon sentIcon;
+
+private:
+    QIcon allSizes;
 };
 
 QPointer<DrawnIcon> drawnIcon;
@@ -84,7 +99,7 @@ DrawnIcon &drawn()
 
 QIcon compiledIn()
 {
-    return drawn().icon;
+    return drawn().everySize();
 }
 
 } // namespace
