@@ -10,7 +10,7 @@
 // Deflates an image's rows quickly into raw deflate blocks, looking for repeats where
 // an image's rows have them: the pixel before, the pixel above, and the last place
 // the same four bytes were seen. Its output depends on nothing but the bytes given and
-// how they are split, so a file is the same wherever it is written.
+// how they are split into pieces and steps: no clock, no threads, no memory's state.
 //
 // The rows go in through room() and add(), a few at a time; the blocks go onto out.
 class RowDeflater
