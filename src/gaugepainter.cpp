@@ -1142,8 +1142,6 @@ void replayMarks(const TickPlacement &place, LayerMarks &marks, const LayerTicks
     }
 }
 
-// Draws one layer; with table, the layer's part of a ready tick table, its ticks'
-// directions are taken from there.
 // The box of the arc of a circle about the drawing's centre from start to start + span
 // (degrees, counterclockwise from three o'clock), in drawing units.
 IntervalBox arcBox(double radius, double start, double span)
@@ -1201,6 +1199,8 @@ void drawArcs(QPainter &painter, const gaugeData &d, const QRect &needed)
     }
 }
 
+// Draws one layer; with table, the layer's part of a ready tick table, its ticks'
+// directions are taken from there.
 void drawLayer(QPainter &painter, const gaugeData &d, const std::atomic_bool *stop,
                gaugePainter::Labels form, const QRect &needed, const LayerTicks *table)
 {

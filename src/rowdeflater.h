@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <cstdint>
 #include <vector>
 
 // Deflates an image's rows quickly into raw deflate blocks, looking for repeats where

@@ -32,6 +32,17 @@ QImage sample(int width, int height, bool noise)
     return image;
 }
 
+// The file of compressed bands, or nothing when it could not be written.
+QByteArray fileOf(std::vector<pngEncoder::Band> &bands, int side, quint32 pixelsPerMetre = 0)
+{
+    QByteArray file;
+    const bool written = pngEncoder::write([&file](const QByteArray &bytes) {
+        file.append(bytes);
+        return true;
+    }, side, bands, pixelsPerMetre);
+    return written ? file : QByteArray();
+}
+
 // The image encoded in bands of the given heights, joined into one file.
 QByteArray encode(const QImage &image, const QList<int> &bandHeights, quint32 pixelsPerMetre = 0)
 {
@@ -42,12 +53,7 @@ QByteArray encode(const QImage &image, const QList<int> &bandHeights, quint32 pi
                              i == bandHeights.size() - 1, bands[i]);
         top += bandHeights.at(i);
     }
-    QByteArray file;
-    const bool written = pngEncoder::write([&file](const QByteArray &bytes) {
-        file.append(bytes);
-        return true;
-    }, image.width(), bands, pixelsPerMetre);
-    return written ? file : QByteArray();
+    return fileOf(bands, image.width(), pixelsPerMetre);
 }
 
 QImage decode(const QByteArray &png)
@@ -122,11 +128,8 @@ void TestPngEncoder::piecesSideBySideJoinIntoTheImage()
     const QImage image = sample(side, side, false);
     std::vector<pngEncoder::Band> stream = pngEncoder::compressSideBySide(image, threads, true);
     QCOMPARE(int(stream.size()), pieces);
-    QByteArray file;
-    QVERIFY(pngEncoder::write([&file](const QByteArray &bytes) {
-        file.append(bytes);
-        return true;
-    }, side, stream, 0));
+    const QByteArray file = fileOf(stream, side);
+    QVERIFY(!file.isEmpty());
     QCOMPARE(decode(file).convertToFormat(QImage::Format_RGBA8888), image.convertToFormat(QImage::Format_RGBA8888));
 }
 
