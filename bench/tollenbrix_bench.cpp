@@ -651,8 +651,9 @@ void linePicture(const QString &figure, const Paired &paired)
 // ---- Start-up ----------------------------------------------------------------------
 
 // The child process of the start-up figure: starts as the program's main does (or as
-// an empty window of the given size, or the form alone in one) and prints "painted" once the window's first
-// paint is done, then how long each step took, in ms from the child's start.
+// an empty window of the given size, or the form alone in one) and prints "painted"
+// once the window's first paint is done, then how long each step took, in ms from the
+// child's start.
 int startupChild(int argc, char *argv[], const QString &kind, QSize size)
 {
     QElapsedTimer clock;
